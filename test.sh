@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (unit, window
+# procedure, end-to-end under Xvfb, and a short fuzz run).
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+cd "${VELTRIX_BUILD_DIR:-$top/build}"
+ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"
