@@ -43,3 +43,8 @@ constexpr ULONG SEARCH_CUR_DIRECTORY = 0x0004;
 // drive, else its Linux path.
 APIRET DosSearchPath(ULONG flag, const char* pathOrVariable, const char* fileName, char* buffer,
                      ULONG cbBuffer);
+
+namespace platform {
+// The running program's own file (the link /proc/self/exe points to).
+const char* executablePath();
+} // namespace platform
