@@ -35,22 +35,46 @@ using MPARAM = std::uintptr_t;
 using MRESULT = std::uintptr_t;
 
 constexpr MPARAM MPVOID = 0;
-constexpr MPARAM MPFROMLONG(ULONG l) { return static_cast<MPARAM>(l); }
-constexpr MPARAM MPFROMSHORT(USHORT s) { return static_cast<MPARAM>(s); }
+constexpr MPARAM MPFROMLONG(ULONG l) {
+    return static_cast<MPARAM>(l);
+}
+constexpr MPARAM MPFROMSHORT(USHORT s) {
+    return static_cast<MPARAM>(s);
+}
 constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
     return static_cast<MPARAM>(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));
 }
-constexpr MPARAM MPFROMHWND(HWND h) { return static_cast<MPARAM>(h); }
-inline MPARAM MPFROMP(const void* p) { return reinterpret_cast<MPARAM>(p); }
-constexpr ULONG LONGFROMMP(MPARAM mp) { return static_cast<ULONG>(mp); }
-constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(mp & 0xFFFF); }
-constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>((mp >> 16) & 0xFFFF); }
-constexpr HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(mp); }
+constexpr MPARAM MPFROMHWND(HWND h) {
+    return static_cast<MPARAM>(h);
+}
+inline MPARAM MPFROMP(const void* p) {
+    return reinterpret_cast<MPARAM>(p);
+}
+constexpr ULONG LONGFROMMP(MPARAM mp) {
+    return static_cast<ULONG>(mp);
+}
+constexpr USHORT SHORT1FROMMP(MPARAM mp) {
+    return static_cast<USHORT>(mp & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMP(MPARAM mp) {
+    return static_cast<USHORT>((mp >> 16) & 0xFFFF);
+}
+constexpr HWND HWNDFROMMP(MPARAM mp) {
+    return static_cast<HWND>(mp);
+}
 template <typename T>
-T* PVOIDFROMMP(MPARAM mp) { return reinterpret_cast<T*>(mp); }
-constexpr MRESULT MRFROMLONG(ULONG l) { return static_cast<MRESULT>(l); }
-constexpr ULONG LONGFROMMR(MRESULT mr) { return static_cast<ULONG>(mr); }
-constexpr USHORT SHORT1FROMMR(MRESULT mr) { return static_cast<USHORT>(mr & 0xFFFF); }
+T* PVOIDFROMMP(MPARAM mp) {
+    return reinterpret_cast<T*>(mp);
+}
+constexpr MRESULT MRFROMLONG(ULONG l) {
+    return static_cast<MRESULT>(l);
+}
+constexpr ULONG LONGFROMMR(MRESULT mr) {
+    return static_cast<ULONG>(mr);
+}
+constexpr USHORT SHORT1FROMMR(MRESULT mr) {
+    return static_cast<USHORT>(mr & 0xFFFF);
+}
 
 struct POINTL {
     LONG x = 0;

@@ -6,7 +6,7 @@ namespace platform {
 namespace {
 
 class SystemClock final : public Clock {
-public:
+  public:
     std::uint64_t millisecondsSinceBoot() override {
         timespec ts{};
         clock_gettime(CLOCK_BOOTTIME, &ts);
@@ -21,7 +21,11 @@ Clock* current = &systemClock;
 
 } // namespace
 
-Clock& clock() { return *current; }
-void setClock(Clock* replacement) { current = replacement ? replacement : &systemClock; }
+Clock& clock() {
+    return *current;
+}
+void setClock(Clock* replacement) {
+    current = replacement ? replacement : &systemClock;
+}
 
 } // namespace platform

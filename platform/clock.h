@@ -8,7 +8,7 @@
 namespace platform {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds on a steady clock that counts from boot and never goes back.
     virtual std::uint64_t millisecondsSinceBoot() = 0;
@@ -23,7 +23,7 @@ void setClock(Clock* replacement);
 
 // Time that moves only when a test says so.
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(std::uint64_t bootMs = 1'000'000, std::time_t epoch = 1'700'000'000)
         : bootMs_(bootMs), startMs_(bootMs), epoch_(epoch) {}
 
@@ -38,7 +38,7 @@ public:
         startMs_ = bootMs_ - bootMs_ % 1000;
     }
 
-private:
+  private:
     std::uint64_t bootMs_;
     std::uint64_t startMs_;
     std::time_t epoch_;

@@ -1,0 +1,59 @@
+#include "app/startup.h"
+
+#include "app/main_window.h"
+#include "platform/dos/dos.h"
+#include "platform/pm/pm.h"
+#include "shared/product.h"
+
+std::string ProgramPath;
+std::string ConfigSysPath;
+
+namespace {
+
+HAB hab = NULLHANDLE;
+HMQ hmq = NULLHANDLE;
+HEV instanceGuard = NULLHANDLE; // held for the life of the process, never closed
+
+constexpr ULONG kMainFrameFlags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
+constexpr ULONG kMainResources = 256;
+
+} // namespace
+
+bool acquireInstanceGuard() {
+    for (;;) {
+        const APIRET rc = DosCreateEventSem(kInstanceGuardName, &instanceGuard, 0, FALSE);
+        // Any other failure lets the program run without the guard.
+        if (rc != ERROR_DUPLICATE_NAME) return true;
+        const ULONG answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, kAnotherCopyText,
+                                           kProductTitle, 0, MB_RETRYCANCEL | MB_ICONHAND);
+        if (answer == MBID_CANCEL) return false;
+    }
+}
+
+int runVeltrix(int argc, char** argv) {
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+
+    HWND frame = NULLHANDLE;
+    if (acquireInstanceGuard()) {
+        WinRegisterClass(hab, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0);
+        ProgramPath = argc > 0 && argv[0] ? argv[0] : "";
+        ConfigSysPath = argc > 1 && argv[1] ? argv[1] : "";
+
+        ULONG flags = kMainFrameFlags;
+        HWND client = NULLHANDLE;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE, &flags, kProductTitle,
+                                   kProductTitle, 0, NULLHANDLE, kMainResources, &client);
+        // Without a frame there is nothing to run: clean up and end as usual.
+        if (frame) {
+            QMSG qmsg;
+            while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+                WinDispatchMsg(hab, &qmsg);
+        }
+    }
+
+    if (frame) WinDestroyWindow(frame);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return 0;
+}

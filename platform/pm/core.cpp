@@ -1,0 +1,596 @@
+// Window table, queue and timers: the state of the window system and its
+// rules. Drivers only show it and feed input back.
+#include "platform/pm/core_state.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::pm {
+
+namespace {
+
+std::unique_ptr<Driver> pendingDriver;
+
+constexpr HAB kAnchorBlock = 1;
+constexpr HMQ kQueue = 1;
+constexpr HWND kFirstHandle = 0x80000001;
+
+ULONG queueTime() {
+    return static_cast<ULONG>(platform::clock().millisecondsSinceBoot());
+}
+
+bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
+    if (filter != 0 && m.hwnd != filter) return false;
+    if (first == 0 && last == 0) return true;
+    return m.msg >= first && m.msg <= last;
+}
+
+LONG borderWidth(ULONG frameFlags) {
+    if (frameFlags & FCF_SIZEBORDER) return 4;
+    if (frameFlags & FCF_DLGBORDER) return 3;
+    if (frameFlags & FCF_BORDER) return 1;
+    return 0;
+}
+
+constexpr LONG kTitleBarHeight = 20;
+
+MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+} // namespace
+
+State& state() {
+    static State s;
+    return s;
+}
+
+Window* findWindow(HWND hwnd) {
+    auto& windows = state().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+void useDriver(std::unique_ptr<Driver> driver) {
+    pendingDriver = std::move(driver);
+}
+
+Driver& currentDriver() {
+    assert(state().driver && "the window system is not initialized");
+    return *state().driver;
+}
+
+// ---------------------------------------------------------------------------
+// Anchor block and queue
+
+} // namespace platform::pm
+
+using namespace platform::pm;
+
+HAB WinInitialize(ULONG) {
+    State& s = state();
+    if (s.initialized) return kAnchorBlock;
+    s.driver = pendingDriver ? std::move(pendingDriver) : makeQtDriver();
+    s.nextHandle = kFirstHandle;
+    s.initialized = true;
+    s.classes[kFrameClass] = ClassInfo{frameWndProc, 0, 0};
+    return kAnchorBlock;
+}
+
+BOOL WinTerminate(HAB) {
+    State& s = state();
+    if (!s.initialized) return FALSE;
+    // Whatever is left goes without ceremony, as when a process ends.
+    std::vector<HWND> tops;
+    for (auto& [h, w] : s.windows)
+        if (w.parent == HWND_DESKTOP || w.parent == HWND_OBJECT) tops.push_back(h);
+    for (HWND h : tops)
+        WinDestroyWindow(h);
+    s.windows.clear();
+    s.classes.clear();
+    s.queue.clear();
+    s.timers.clear();
+    s.paintPending.clear();
+    s.responder = nullptr;
+    s.queueCreated = false;
+    s.initialized = false;
+    s.driver.reset();
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB, LONG) {
+    state().queueCreated = true;
+    return kQueue;
+}
+
+BOOL WinDestroyMsgQueue(HMQ) {
+    State& s = state();
+    s.queue.clear();
+    s.queueCreated = false;
+    return TRUE;
+}
+
+HAB WinQueryAnchorBlock(HWND hwnd) {
+    return findWindow(hwnd) || hwnd == HWND_DESKTOP ? kAnchorBlock : NULLHANDLE;
+}
+
+namespace platform::pm {
+
+// One timer that is due becomes one WM_TIMER; the next tick is one period
+// after now, so a late queue never gets a burst of ticks.
+static bool takeDueTimer(QMSG* out, HWND filter, ULONG first, ULONG last, bool remove) {
+    State& s = state();
+    const std::uint64_t now = platform::clock().millisecondsSinceBoot();
+    Timer* best = nullptr;
+    for (Timer& t : s.timers) {
+        if (t.due > now) continue;
+        QMSG probe{t.hwnd, WM_TIMER, MPFROMLONG(t.id), 0, 0, {}};
+        if (!matches(probe, filter, first, last)) continue;
+        if (!best || t.due < best->due) best = &t;
+    }
+    if (!best) return false;
+    *out = QMSG{best->hwnd, WM_TIMER, MPFROMLONG(best->id), 0, queueTime(), {}};
+    if (remove) best->due = now + std::max<ULONG>(best->period, 1);
+    return true;
+}
+
+static bool takePaint(QMSG* out, HWND filter, ULONG first, ULONG last, bool remove) {
+    State& s = state();
+    for (auto it = s.paintPending.begin(); it != s.paintPending.end(); ++it) {
+        QMSG probe{*it, WM_PAINT, 0, 0, 0, {}};
+        if (!matches(probe, filter, first, last)) continue;
+        *out = probe;
+        out->time = queueTime();
+        if (remove) s.paintPending.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// Posted messages and input first, then paints, then timers.
+bool takeMessage(QMSG* out, HWND filter, ULONG first, ULONG last, bool remove) {
+    State& s = state();
+    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+        if (!matches(*it, filter, first, last)) continue;
+        *out = *it;
+        if (remove) s.queue.erase(it);
+        return true;
+    }
+    if (takePaint(out, filter, first, last, remove)) return true;
+    return takeDueTimer(out, filter, first, last, remove);
+}
+
+std::optional<std::uint64_t> nextTimerDue() {
+    std::optional<std::uint64_t> due;
+    for (const Timer& t : state().timers)
+        if (!due || t.due < *due) due = t.due;
+    return due;
+}
+
+void runQueueOnce() {
+    QMSG m;
+    if (!takeMessage(&m, 0, 0, 0, true)) {
+        currentDriver().waitForEvents(nextTimerDue());
+        if (!takeMessage(&m, 0, 0, 0, true)) return;
+    }
+    if (m.msg == WM_QUIT) {
+        // A modal loop keeps the quit request for the loop that owns it.
+        state().quitDeferred = true;
+        return;
+    }
+    WinDispatchMsg(kAnchorBlock, &m);
+}
+
+void driverPostInput(const QMSG& message) {
+    state().queue.push_back(message);
+}
+
+void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
+    Window* w = findWindow(frame);
+    if (!w) return;
+    const bool sized = w->cx != cx || w->cy != cy;
+    w->x = x;
+    w->y = y;
+    w->cx = cx;
+    w->cy = cy;
+    if (sized) layoutFrameControls(*w);
+}
+
+void layoutFrameControls(Window& frame) {
+    if (!frame.isFrame) return;
+    const LONG b = borderWidth(frame.frameFlags);
+    const LONG title = (frame.frameFlags & FCF_TITLEBAR) ? kTitleBarHeight : 0;
+    for (HWND child : frame.children) {
+        Window* c = findWindow(child);
+        if (!c || c->id != FID_CLIENT) continue;
+        const LONG oldCx = c->cx, oldCy = c->cy;
+        c->x = b;
+        c->y = b;
+        c->cx = std::max<LONG>(0, frame.cx - 2 * b);
+        c->cy = std::max<LONG>(0, frame.cy - 2 * b - title);
+        if (oldCx != c->cx || oldCy != c->cy)
+            WinSendMsg(child, WM_SIZE,
+                       MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
+                       MPFROM2SHORT(static_cast<USHORT>(c->cx), static_cast<USHORT>(c->cy)));
+    }
+}
+
+HWND topLevelFrameOf(HWND hwnd) {
+    Window* w = findWindow(hwnd);
+    while (w && w->parent != HWND_DESKTOP && w->parent != HWND_OBJECT)
+        w = findWindow(w->parent);
+    return w && w->isFrame ? w->hwnd : NULLHANDLE;
+}
+
+} // namespace platform::pm
+
+BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
+    assert(pqmsg && "WinGetMsg needs a message record");
+    State& s = state();
+    for (;;) {
+        if (s.quitDeferred && matches(QMSG{0, WM_QUIT, 0, 0, 0, {}}, 0, msgFirst, msgLast)) {
+            s.quitDeferred = false;
+            *pqmsg = QMSG{0, WM_QUIT, 0, 0, queueTime(), {}};
+            return FALSE;
+        }
+        currentDriver().pollEvents();
+        if (takeMessage(pqmsg, hwndFilter, msgFirst, msgLast, true)) return pqmsg->msg != WM_QUIT;
+        if (!currentDriver().waitForEvents(nextTimerDue())) {
+            std::fprintf(stderr, "WinGetMsg: nothing is queued and nothing can arrive\n");
+            std::abort();
+        }
+    }
+}
+
+BOOL WinPeekMsg(HAB, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl) {
+    assert(pqmsg && "WinPeekMsg needs a message record");
+    currentDriver().pollEvents();
+    return takeMessage(pqmsg, hwndFilter, msgFirst, msgLast, (fl & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
+    if (!pqmsg || !findWindow(pqmsg->hwnd)) return 0;
+    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    State& s = state();
+    if (!s.initialized) return FALSE;
+    if (hwnd != NULLHANDLE && !findWindow(hwnd)) return FALSE;
+    QMSG m{hwnd, msg, mp1, mp2, queueTime(), {}};
+    s.queue.push_back(m);
+    s.driver->messagePosted(m);
+    return TRUE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = findWindow(hwnd);
+    if (!w) return 0;
+    state().driver->messageSent(QMSG{hwnd, msg, mp1, mp2, queueTime(), {}});
+    PFNWP proc = w->proc; // the procedure may change or destroy the window
+    return proc ? proc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---------------------------------------------------------------------------
+// Classes and procedures
+
+BOOL WinRegisterClass(HAB, const char* pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                      ULONG cbWindowData) {
+    if (!pszClassName || !*pszClassName || !pfnWndProc) return FALSE;
+    state().classes[pszClassName] = ClassInfo{pfnWndProc, flStyle, cbWindowData};
+    return TRUE;
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
+    switch (msg) {
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
+    default: return 0;
+    }
+}
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
+    Window* w = findWindow(hwnd);
+    if (!w || !pfnwp) return nullptr;
+    PFNWP previous = w->proc;
+    w->proc = pfnwp;
+    return previous;
+}
+
+namespace platform::pm {
+namespace {
+
+MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_CLOSE: {
+        // The frame hands closing to its client, whose default ends the loop.
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        if (client) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_ADJUSTFRAMEPOS: return 0;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+HWND createWindow(HWND parent, const std::string& cls, const char* text, ULONG style, LONG x,
+                  LONG y, LONG cx, LONG cy, HWND owner, ULONG id, ULONG frameFlags,
+                  const void* ctlData, const void* presParams, bool sendCreate) {
+    State& s = state();
+    if (!s.initialized) return NULLHANDLE;
+    auto cit = s.classes.find(cls);
+    if (cit == s.classes.end()) return NULLHANDLE;
+    if (parent != HWND_DESKTOP && parent != HWND_OBJECT && !findWindow(parent)) return NULLHANDLE;
+    const HWND hwnd = s.nextHandle++;
+    Window w;
+    w.hwnd = hwnd;
+    w.cls = cls;
+    w.proc = cit->second.proc;
+    w.classStyle = cit->second.style;
+    w.parent = parent;
+    w.owner = owner;
+    w.id = id;
+    w.style = style & ~WS_VISIBLE;
+    w.text = text ? text : "";
+    w.x = x;
+    w.y = y;
+    w.cx = cx;
+    w.cy = cy;
+    w.isFrame = cls == kFrameClass;
+    w.frameFlags = frameFlags;
+    s.windows.emplace(hwnd, std::move(w));
+    if (Window* p = findWindow(parent)) p->children.push_back(hwnd);
+
+    if (sendCreate) {
+        CREATESTRUCT cs;
+        cs.pPresParams = presParams;
+        cs.pCtlData = ctlData;
+        cs.id = id;
+        cs.hwndOwner = owner;
+        cs.x = x;
+        cs.y = y;
+        cs.cx = cx;
+        cs.cy = cy;
+        cs.flStyle = style;
+        cs.pszText = text;
+        cs.pszClass = cls.c_str();
+        cs.hwndParent = parent;
+        if (WinSendMsg(hwnd, WM_CREATE, MPFROMP(ctlData), MPFROMP(&cs)) != 0) {
+            // A procedure that answers TRUE refuses to be created.
+            WinDestroyWindow(hwnd);
+            return NULLHANDLE;
+        }
+    }
+    if ((style & WS_VISIBLE) && findWindow(hwnd)) WinShowWindow(hwnd, TRUE);
+    return findWindow(hwnd) ? hwnd : NULLHANDLE;
+}
+
+} // namespace
+} // namespace platform::pm
+
+HWND WinCreateWindow(HWND hwndParent, const char* pszClass, const char* pszName, ULONG flStyle,
+                     LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND, ULONG id,
+                     const void* pCtlData, const void* pPresParams) {
+    if (!pszClass) return NULLHANDLE;
+    return createWindow(hwndParent, pszClass, pszName, flStyle, x, y, cx, cy, hwndOwner, id, 0,
+                        pCtlData, pPresParams, true);
+}
+
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
+                        const char* pszClientClass, const char* pszTitle, ULONG flClientStyle,
+                        HMODULE, ULONG idResources, HWND* phwndClient) {
+    if (phwndClient) *phwndClient = NULLHANDLE;
+    State& s = state();
+    if (!s.initialized) return NULLHANDLE;
+    const ULONG flags = pflCreateFlags ? *pflCreateFlags : 0;
+    if (pszClientClass && *pszClientClass && !s.classes.count(pszClientClass)) return NULLHANDLE;
+
+    const HWND frame = createWindow(hwndParent, kFrameClass, pszTitle, flStyle & ~WS_VISIBLE, 0, 0,
+                                    0, 0, NULLHANDLE, idResources, flags, nullptr, nullptr, false);
+    if (!frame) return NULLHANDLE;
+    Window* fw = findWindow(frame);
+    fw->style = flStyle & ~WS_VISIBLE;
+    if (hwndParent == HWND_DESKTOP)
+        s.driver->frameCreated(FrameDescription{frame, flags, flStyle, fw->text});
+
+    if (pszClientClass && *pszClientClass) {
+        const HWND client = createWindow(frame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0,
+                                         frame, FID_CLIENT, 0, nullptr, nullptr, true);
+        if (!client) {
+            WinDestroyWindow(frame);
+            return NULLHANDLE;
+        }
+        if (phwndClient) *phwndClient = client;
+    }
+    if (!findWindow(frame)) return NULLHANDLE;
+    if (flStyle & WS_VISIBLE) WinShowWindow(frame, TRUE);
+    return frame;
+}
+
+BOOL WinDestroyWindow(HWND hwnd) {
+    State& s = state();
+    Window* w = findWindow(hwnd);
+    if (!w || w->destroying) return FALSE;
+    w->destroying = true;
+    const bool topFrame = w->isFrame && w->parent == HWND_DESKTOP;
+    if (w->visible && topFrame) s.driver->frameVisibilityChanged(hwnd, false, false);
+    w->visible = false;
+
+    // The window hears of its end first, then its children: a client's
+    // WM_DESTROY may still ask its frame where it stands.
+    WinSendMsg(hwnd, WM_DESTROY, 0, 0);
+    if ((w = findWindow(hwnd)) == nullptr) return TRUE;
+    const std::vector<HWND> children = w->children;
+    for (HWND c : children)
+        WinDestroyWindow(c);
+
+    w = findWindow(hwnd);
+    if (Window* p = findWindow(w->parent)) std::erase(p->children, hwnd);
+    std::erase_if(s.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+    std::erase_if(s.queue, [hwnd](const QMSG& m) { return m.hwnd == hwnd; });
+    s.paintPending.erase(hwnd);
+    if (topFrame) s.driver->frameDestroyed(hwnd);
+    s.windows.erase(hwnd);
+    return TRUE;
+}
+
+BOOL WinIsWindow(HAB, HWND hwnd) {
+    return findWindow(hwnd) ? TRUE : FALSE;
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+    Window* w = findWindow(hwnd);
+    if (!w) return NULLHANDLE;
+    switch (cmd) {
+    case QW_PARENT: return w->parent;
+    case QW_OWNER: return w->owner;
+    default: return NULLHANDLE;
+    }
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+    Window* p = findWindow(hwndParent);
+    if (!p) return NULLHANDLE;
+    for (HWND c : p->children)
+        if (Window* w = findWindow(c); w && w->id == id) return c;
+    return NULLHANDLE;
+}
+
+// ---------------------------------------------------------------------------
+// Positions, visibility, texts
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    State& s = state();
+    Window* w = findWindow(hwnd);
+    if (!w) return FALSE;
+    SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd};
+    if (w->isFrame && (fl & (SWP_MOVE | SWP_SIZE)) && !(fl & SWP_NOADJUST)) {
+        WinSendMsg(hwnd, WM_ADJUSTFRAMEPOS, MPFROMP(&swp), 0);
+        if ((w = findWindow(hwnd)) == nullptr) return FALSE;
+    }
+    const LONG oldCx = w->cx, oldCy = w->cy;
+    if (swp.fl & SWP_MOVE) {
+        w->x = swp.x;
+        w->y = swp.y;
+    }
+    if (swp.fl & SWP_SIZE) {
+        w->cx = std::max<LONG>(0, swp.cx);
+        w->cy = std::max<LONG>(0, swp.cy);
+    }
+    const bool topFrame = w->isFrame && w->parent == HWND_DESKTOP;
+    if ((swp.fl & (SWP_MOVE | SWP_SIZE)) && topFrame)
+        s.driver->frameGeometryChanged(hwnd, w->x, w->y, w->cx, w->cy);
+    if ((swp.fl & SWP_SIZE) && (oldCx != w->cx || oldCy != w->cy)) {
+        if (w->isFrame)
+            layoutFrameControls(*w);
+        else
+            WinSendMsg(hwnd, WM_SIZE,
+                       MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
+                       MPFROM2SHORT(static_cast<USHORT>(w->cx), static_cast<USHORT>(w->cy)));
+    }
+    if ((w = findWindow(hwnd)) == nullptr) return FALSE;
+    if (swp.fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
+    if ((swp.fl & SWP_SHOW) || ((swp.fl & SWP_ACTIVATE) && w->visible)) {
+        if (Window* sw = findWindow(hwnd); sw && (!sw->visible || (swp.fl & SWP_ACTIVATE))) {
+            sw->visible = true;
+            if (topFrame)
+                s.driver->frameVisibilityChanged(hwnd, true, (swp.fl & SWP_ACTIVATE) != 0);
+        }
+    }
+    return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp) {
+    Window* w = findWindow(hwnd);
+    if (!w || !pswp) return FALSE;
+    *pswp = SWP{w->visible ? SWP_SHOW : SWP_HIDE, w->cy, w->cx, w->y, w->x, 0, hwnd};
+    return TRUE;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl) {
+    Window* w = findWindow(hwnd);
+    if (!w || !prcl) return FALSE;
+    *prcl = RECTL{0, 0, w->cx, w->cy};
+    return TRUE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+    Window* w = findWindow(hwnd);
+    if (!w) return FALSE;
+    const bool show = fShow != FALSE;
+    if (w->visible == show) return TRUE;
+    w->visible = show;
+    if (w->isFrame && w->parent == HWND_DESKTOP)
+        state().driver->frameVisibilityChanged(hwnd, show, false);
+    WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(show ? TRUE : FALSE), 0);
+    return TRUE;
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) {
+    for (Window* w = findWindow(hwnd); w; w = findWindow(w->parent))
+        if (!w->visible) return FALSE;
+    return findWindow(hwnd) ? TRUE : FALSE;
+}
+
+BOOL WinSetWindowText(HWND hwnd, const char* pszText) {
+    Window* w = findWindow(hwnd);
+    if (!w) return FALSE;
+    w->text = pszText ? pszText : "";
+    if (w->isFrame && w->parent == HWND_DESKTOP) state().driver->frameTitleChanged(hwnd, w->text);
+    return TRUE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer) {
+    Window* w = findWindow(hwnd);
+    if (!w || !pchBuffer || cchBufferMax <= 0) return 0;
+    const std::size_t n =
+        std::min<std::size_t>(w->text.size(), static_cast<std::size_t>(cchBufferMax) - 1);
+    std::memcpy(pchBuffer, w->text.data(), n);
+    pchBuffer[n] = '\0';
+    return static_cast<LONG>(n);
+}
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
+    State& s = state();
+    if (!findWindow(hwnd)) return FALSE;
+    const HWND frame = topLevelFrameOf(hwnd);
+    if (!frame || s.driver->invalidate(frame)) s.paintPending.insert(hwnd);
+    return TRUE;
+}
+
+LONG WinQuerySysValue(HWND, LONG iSysValue) {
+    const ScreenSize screen = currentDriver().screenSize();
+    switch (iSysValue) {
+    case SV_CXSCREEN: return screen.cx;
+    case SV_CYSCREEN: return screen.cy;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+    State& s = state();
+    if (!findWindow(hwnd) || idTimer == 0) return 0;
+    const std::uint64_t due =
+        platform::clock().millisecondsSinceBoot() + std::max<ULONG>(dtTimeout, 1);
+    for (Timer& t : s.timers) {
+        if (t.hwnd == hwnd && t.id == idTimer) {
+            t.period = dtTimeout;
+            t.due = due;
+            return idTimer;
+        }
+    }
+    s.timers.push_back(Timer{hwnd, idTimer, dtTimeout, due});
+    return idTimer;
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+    auto& timers = state().timers;
+    const auto n =
+        std::erase_if(timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
+    return n ? TRUE : FALSE;
+}

@@ -1,0 +1,25 @@
+#include "platform/pm/core_state.h"
+
+#include <cassert>
+
+using namespace platform::pm;
+
+namespace platform::pm {
+void setMessageBoxResponder(MessageBoxResponder responder) {
+    state().responder = std::move(responder);
+}
+} // namespace platform::pm
+
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, const char* pszText, const char* pszCaption,
+                    ULONG idWindow, ULONG flStyle) {
+    State& s = state();
+    if (!s.initialized) return MBID_ERROR;
+    MessageBoxRequest request{hwndParent,
+                              hwndOwner,
+                              idWindow,
+                              flStyle,
+                              pszCaption ? pszCaption : "",
+                              pszText ? pszText : ""};
+    if (s.responder) return s.responder(request);
+    return s.driver->runMessageBox(request, [] { runQueueOnce(); });
+}

@@ -1,0 +1,225 @@
+// The window system the program is written against: anchor block and queue,
+// window classes and procedures, frames, positions, timers and message boxes.
+// The state and the rules live here; a driver shows them (Qt) or records them
+// (tests).
+#pragma once
+
+#include "platform/base_types.h"
+
+// Special window handles.
+constexpr HWND HWND_DESKTOP = 1;
+constexpr HWND HWND_OBJECT = 2;
+constexpr HWND HWND_TOP = 3;
+constexpr HWND HWND_BOTTOM = 4;
+
+// Messages. Private ones start at WM_USER.
+constexpr ULONG WM_NULL = 0x0000;
+constexpr ULONG WM_CREATE = 0x0001;
+constexpr ULONG WM_DESTROY = 0x0002;
+constexpr ULONG WM_ENABLE = 0x0004;
+constexpr ULONG WM_SHOW = 0x0005;
+constexpr ULONG WM_MOVE = 0x0006;
+constexpr ULONG WM_SIZE = 0x0007;
+constexpr ULONG WM_HITTEST = 0x000C;
+constexpr ULONG WM_ACTIVATE = 0x000D;
+constexpr ULONG WM_SETFOCUS = 0x000F;
+constexpr ULONG WM_COMMAND = 0x0020;
+constexpr ULONG WM_SYSCOMMAND = 0x0021;
+constexpr ULONG WM_HELP = 0x0022;
+constexpr ULONG WM_PAINT = 0x0023;
+constexpr ULONG WM_TIMER = 0x0024;
+constexpr ULONG WM_CLOSE = 0x0029;
+constexpr ULONG WM_QUIT = 0x002A;
+constexpr ULONG WM_CONTROL = 0x0030;
+constexpr ULONG WM_INITMENU = 0x0031;
+constexpr ULONG WM_MENUEND = 0x0035;
+constexpr ULONG WM_INITDLG = 0x003B;
+constexpr ULONG WM_FOCUSCHANGE = 0x0045;
+constexpr ULONG WM_ADJUSTFRAMEPOS = 0x0046;
+constexpr ULONG WM_PRESPARAMCHANGED = 0x0047;
+constexpr ULONG WM_BUTTON1DOWN = 0x0071;
+constexpr ULONG WM_BUTTON1UP = 0x0072;
+constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
+constexpr ULONG WM_BUTTON2DOWN = 0x0074;
+constexpr ULONG WM_BUTTON2UP = 0x0075;
+constexpr ULONG WM_BUTTON2DBLCLK = 0x0076;
+constexpr ULONG WM_CHAR = 0x007A;
+constexpr ULONG WM_USER = 0x1000;
+
+// Window styles (the high word) and class styles.
+constexpr ULONG WS_VISIBLE = 0x80000000;
+constexpr ULONG WS_DISABLED = 0x40000000;
+constexpr ULONG WS_CLIPCHILDREN = 0x20000000;
+constexpr ULONG WS_CLIPSIBLINGS = 0x10000000;
+constexpr ULONG WS_ANIMATE = 0x00400000;
+constexpr ULONG CS_SIZEREDRAW = 0x00000004;
+
+// Frame creation flags.
+constexpr ULONG FCF_TITLEBAR = 0x00000001;
+constexpr ULONG FCF_SYSMENU = 0x00000002;
+constexpr ULONG FCF_MENU = 0x00000004;
+constexpr ULONG FCF_SIZEBORDER = 0x00000008;
+constexpr ULONG FCF_MINBUTTON = 0x00000010;
+constexpr ULONG FCF_MAXBUTTON = 0x00000020;
+constexpr ULONG FCF_BORDER = 0x00000200;
+constexpr ULONG FCF_TASKLIST = 0x00000800;
+constexpr ULONG FCF_NOBYTEALIGN = 0x00001000;
+constexpr ULONG FCF_ACCELTABLE = 0x00008000;
+constexpr ULONG FCF_DLGBORDER = 0x00000100;
+
+// Frame control ids.
+constexpr ULONG FID_TITLEBAR = 0x8002;
+constexpr ULONG FID_CLIENT = 0x8008;
+
+// Position record: the frame subclass reads and edits it in WM_ADJUSTFRAMEPOS.
+struct SWP {
+    ULONG fl = 0;
+    LONG cy = 0;
+    LONG cx = 0;
+    LONG y = 0;
+    LONG x = 0;
+    HWND hwndInsertBehind = 0;
+    HWND hwnd = 0;
+};
+
+constexpr ULONG SWP_SIZE = 0x0001;
+constexpr ULONG SWP_MOVE = 0x0002;
+constexpr ULONG SWP_ZORDER = 0x0004;
+constexpr ULONG SWP_SHOW = 0x0008;
+constexpr ULONG SWP_HIDE = 0x0010;
+constexpr ULONG SWP_NOREDRAW = 0x0020;
+constexpr ULONG SWP_NOADJUST = 0x0040;
+constexpr ULONG SWP_ACTIVATE = 0x0080;
+constexpr ULONG SWP_DEACTIVATE = 0x0100;
+
+// What WM_CREATE carries in mp2.
+struct CREATESTRUCT {
+    const void* pPresParams = nullptr;
+    const void* pCtlData = nullptr;
+    ULONG id = 0;
+    HWND hwndInsertBehind = 0;
+    HWND hwndOwner = 0;
+    LONG cy = 0;
+    LONG cx = 0;
+    LONG y = 0;
+    LONG x = 0;
+    ULONG flStyle = 0;
+    const char* pszText = nullptr;
+    const char* pszClass = nullptr;
+    HWND hwndParent = 0;
+};
+
+struct QMSG {
+    HWND hwnd = 0;
+    ULONG msg = 0;
+    MPARAM mp1 = 0;
+    MPARAM mp2 = 0;
+    ULONG time = 0;
+    POINTL ptl;
+};
+
+using PFNWP = MRESULT (*)(HWND, ULONG, MPARAM, MPARAM);
+
+// Anchor block and queue.
+HAB WinInitialize(ULONG flOptions);
+BOOL WinTerminate(HAB hab);
+HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
+BOOL WinDestroyMsgQueue(HMQ hmq);
+HAB WinQueryAnchorBlock(HWND hwnd);
+
+// Waits for the next message; FALSE when it is WM_QUIT. The filter (window,
+// first and last message) takes only matching messages, the rest stay queued.
+BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast);
+constexpr ULONG PM_REMOVE = 0x0001;
+constexpr ULONG PM_NOREMOVE = 0x0000;
+// As WinGetMsg without waiting: TRUE when a matching message was there.
+BOOL WinPeekMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl);
+MRESULT WinDispatchMsg(HAB hab, const QMSG* pqmsg);
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Classes and procedures.
+BOOL WinRegisterClass(HAB hab, const char* pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                      ULONG cbWindowData);
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Installs a new procedure and answers the one it replaces.
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+
+// Windows.
+HWND WinCreateWindow(HWND hwndParent, const char* pszClass, const char* pszName, ULONG flStyle,
+                     LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                     ULONG id, const void* pCtlData, const void* pPresParams);
+// A frame with the controls the flags name and a client of the given class;
+// the client's WM_CREATE runs before this returns.
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
+                        const char* pszClientClass, const char* pszTitle, ULONG flClientStyle,
+                        HMODULE hmod, ULONG idResources, HWND* phwndClient);
+BOOL WinDestroyWindow(HWND hwnd);
+BOOL WinIsWindow(HAB hab, HWND hwnd);
+
+constexpr LONG QW_PARENT = 5;
+constexpr LONG QW_OWNER = 6;
+HWND WinQueryWindow(HWND hwnd, LONG cmd);
+HWND WinWindowFromID(HWND hwndParent, ULONG id);
+
+// Every move or size of a frame passes WM_ADJUSTFRAMEPOS to the frame's
+// procedure first, which may change the record.
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp);
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
+BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+BOOL WinIsWindowVisible(HWND hwnd);
+BOOL WinSetWindowText(HWND hwnd, const char* pszText);
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+
+// The screen in pixels.
+constexpr LONG SV_CXSCREEN = 20;
+constexpr LONG SV_CYSCREEN = 21;
+LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+
+// Timers: WM_TIMER with mp1 = the id, at most one pending per timer.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
+// Message boxes.
+constexpr ULONG MB_OK = 0x0000;
+constexpr ULONG MB_OKCANCEL = 0x0001;
+constexpr ULONG MB_RETRYCANCEL = 0x0002;
+constexpr ULONG MB_ABORTRETRYIGNORE = 0x0003;
+constexpr ULONG MB_YESNO = 0x0004;
+constexpr ULONG MB_YESNOCANCEL = 0x0005;
+constexpr ULONG MB_CANCEL = 0x0006;
+constexpr ULONG MB_ENTER = 0x0007;
+constexpr ULONG MB_ENTERCANCEL = 0x0008;
+constexpr ULONG MB_BUTTONMASK = 0x000F;
+constexpr ULONG MB_NOICON = 0x0000;
+constexpr ULONG MB_ICONQUESTION = 0x0010;
+constexpr ULONG MB_ICONEXCLAMATION = 0x0020;
+constexpr ULONG MB_ICONASTERISK = 0x0030;
+constexpr ULONG MB_ICONHAND = 0x0040;
+constexpr ULONG MB_ICONMASK = 0x00F0;
+constexpr ULONG MB_INFORMATION = MB_ICONASTERISK;
+constexpr ULONG MB_WARNING = MB_ICONEXCLAMATION;
+constexpr ULONG MB_ERROR = MB_ICONHAND;
+constexpr ULONG MB_DEFBUTTON1 = 0x0000;
+constexpr ULONG MB_DEFBUTTON2 = 0x0100;
+constexpr ULONG MB_DEFBUTTON3 = 0x0200;
+constexpr ULONG MB_APPLMODAL = 0x0000;
+constexpr ULONG MB_SYSTEMMODAL = 0x1000;
+constexpr ULONG MB_MOVEABLE = 0x4000;
+
+constexpr ULONG MBID_OK = 1;
+constexpr ULONG MBID_CANCEL = 2;
+constexpr ULONG MBID_ABORT = 3;
+constexpr ULONG MBID_RETRY = 4;
+constexpr ULONG MBID_IGNORE = 5;
+constexpr ULONG MBID_YES = 6;
+constexpr ULONG MBID_NO = 7;
+constexpr ULONG MBID_ENTER = 9;
+constexpr ULONG MBID_ERROR = 0xFFFF;
+
+// Shows the box and runs the queue until it is answered; timers and posted
+// messages keep flowing meanwhile.
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, const char* pszText, const char* pszCaption,
+                    ULONG idWindow, ULONG flStyle);

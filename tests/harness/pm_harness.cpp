@@ -1,0 +1,125 @@
+#include "tests/harness/pm_harness.h"
+
+#include "platform/pm/responder.h"
+
+#include <sstream>
+
+namespace testing_pm {
+
+void MessageBoxScript::install() {
+    platform::pm::setMessageBoxResponder(
+        [this](const platform::pm::MessageBoxRequest& box) -> ULONG {
+            shown_.push_back(box);
+            if (steps_.empty()) {
+                ADD_FAILURE() << "unexpected message box \"" << box.title << "\": \"" << box.text
+                              << "\"";
+                return MBID_ERROR;
+            }
+            Step step = steps_.front();
+            steps_.pop_front();
+            EXPECT_EQ(box.title, step.title);
+            EXPECT_EQ(box.text, step.text);
+            EXPECT_EQ(box.style, step.style) << "style of \"" << box.text << "\"";
+            return step.answer;
+        });
+}
+
+void MessageBoxScript::verifyDone() {
+    for (const Step& s : steps_)
+        ADD_FAILURE() << "message box never shown: \"" << s.text << "\"";
+    steps_.clear();
+}
+
+namespace {
+
+std::string describe(RecordedMessage::Kind kind, HWND hwnd, ULONG msg, std::optional<MPARAM> mp1,
+                     std::optional<MPARAM> mp2) {
+    std::ostringstream out;
+    out << (kind == RecordedMessage::Kind::Sent ? "sent   " : "posted ") << std::hex
+        << "hwnd=" << hwnd << " msg=0x" << msg;
+    out << " mp1=" << (mp1 ? std::to_string(*mp1) : std::string("*"));
+    out << " mp2=" << (mp2 ? std::to_string(*mp2) : std::string("*"));
+    return out.str();
+}
+
+bool same(const RecordedMessage& r, const Expect& e) {
+    return r.kind == e.kind && r.hwnd == e.hwnd && r.msg == e.msg && (!e.mp1 || *e.mp1 == r.mp1) &&
+           (!e.mp2 || *e.mp2 == r.mp2);
+}
+
+} // namespace
+
+::testing::AssertionResult sequenceMatches(const std::vector<RecordedMessage>& recorded,
+                                           const std::vector<Expect>& expected,
+                                           const std::vector<ULONG>& only) {
+    std::vector<RecordedMessage> seen;
+    for (const RecordedMessage& r : recorded)
+        if (only.empty() || std::find(only.begin(), only.end(), r.msg) != only.end())
+            seen.push_back(r);
+    bool ok = seen.size() == expected.size();
+    for (std::size_t i = 0; ok && i < seen.size(); ++i)
+        ok = same(seen[i], expected[i]);
+    if (ok) return ::testing::AssertionSuccess();
+    std::ostringstream out;
+    out << "message sequence differs\n";
+    const std::size_t n = std::max(seen.size(), expected.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool match = i < seen.size() && i < expected.size() && same(seen[i], expected[i]);
+        out << (match ? "   " : " ! ");
+        out << "expected: "
+            << (i < expected.size() ? describe(expected[i].kind, expected[i].hwnd, expected[i].msg,
+                                               expected[i].mp1, expected[i].mp2)
+                                    : std::string("(nothing)"));
+        out << "\n      got:      "
+            << (i < seen.size()
+                    ? describe(seen[i].kind, seen[i].hwnd, seen[i].msg, seen[i].mp1, seen[i].mp2)
+                    : std::string("(nothing)"))
+            << "\n";
+    }
+    return ::testing::AssertionFailure() << out.str();
+}
+
+void PmTest::SetUp() {
+    platform::setClock(&clock_);
+    auto driver = std::make_unique<platform::pm::NullDriver>(&clock_);
+    driver_ = driver.get();
+    platform::pm::useDriver(std::move(driver));
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    boxes_.install();
+}
+
+void PmTest::TearDown() {
+    boxes_.verifyDone();
+    EXPECT_TRUE(driver_->unansweredBoxes().empty());
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+    platform::setClock(nullptr);
+}
+
+void PmTest::dispatchPending() {
+    QMSG m;
+    while (WinPeekMsg(hab_, &m, NULLHANDLE, 0, 0, PM_REMOVE)) {
+        if (m.msg == WM_QUIT) {
+            quitSeen_ = true;
+            continue;
+        }
+        WinDispatchMsg(hab_, &m);
+    }
+}
+
+void PmTest::runFor(std::uint64_t ms) {
+    const std::uint64_t end = clock_.millisecondsSinceBoot() + ms;
+    for (;;) {
+        dispatchPending();
+        auto due = platform::pm::nextTimerDue();
+        if (!due || *due > end) break;
+        const std::uint64_t now = clock_.millisecondsSinceBoot();
+        if (*due > now) clock_.advance(*due - now);
+    }
+    const std::uint64_t now = clock_.millisecondsSinceBoot();
+    if (end > now) clock_.advance(end - now);
+    dispatchPending();
+}
+
+} // namespace testing_pm

@@ -1,0 +1,81 @@
+// Window-procedure tests: the null driver on virtual time, message boxes
+// answered from a checked script, and message sequences compared as tables.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/pm/driver.h"
+#include "platform/pm/null_driver.h"
+#include "platform/pm/pm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_pm {
+
+using platform::pm::RecordedMessage;
+
+// Boxes the test expects, in order, with the answer for each. A box nobody
+// expected, a box with other text, or answers left over fail the test.
+class MessageBoxScript {
+  public:
+    struct Step {
+        std::string title;
+        std::string text;
+        ULONG style;
+        ULONG answer;
+    };
+
+    void expect(std::string title, std::string text, ULONG style, ULONG answer) {
+        steps_.push_back({std::move(title), std::move(text), style, answer});
+    }
+    void install();
+    void verifyDone();
+    const std::vector<platform::pm::MessageBoxRequest>& shown() const { return shown_; }
+
+  private:
+    std::deque<Step> steps_;
+    std::vector<platform::pm::MessageBoxRequest> shown_;
+};
+
+// One row of an expected message sequence; unset parameters match anything.
+struct Expect {
+    RecordedMessage::Kind kind;
+    HWND hwnd;
+    ULONG msg;
+    std::optional<MPARAM> mp1 = std::nullopt;
+    std::optional<MPARAM> mp2 = std::nullopt;
+};
+constexpr auto Sent = RecordedMessage::Kind::Sent;
+constexpr auto Posted = RecordedMessage::Kind::Posted;
+
+// Compares the recorded messages (only those whose number is in `only`, when
+// given) with the table, and prints both side by side when they differ.
+::testing::AssertionResult sequenceMatches(const std::vector<RecordedMessage>& recorded,
+                                           const std::vector<Expect>& expected,
+                                           const std::vector<ULONG>& only = {});
+
+class PmTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Dispatches everything queued now, without moving time.
+    void dispatchPending();
+    // Moves virtual time forward, dispatching every message and tick on the way.
+    void runFor(std::uint64_t ms);
+
+    // WM_QUIT taken off the queue by dispatchPending or runFor.
+    bool quitSeen_ = false;
+    platform::VirtualClock clock_;
+    platform::pm::NullDriver* driver_ = nullptr;
+    MessageBoxScript boxes_;
+    HAB hab_ = NULLHANDLE;
+    HMQ hmq_ = NULLHANDLE;
+};
+
+} // namespace testing_pm
