@@ -284,7 +284,22 @@ BOOL WinRegisterClass(HAB, const char* pszClassName, PFNWP pfnWndProc, ULONG flS
     return TRUE;
 }
 
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
+namespace platform::pm {
+static std::map<ULONG, DefaultHandler>& defaultHandlers() {
+    static std::map<ULONG, DefaultHandler> handlers;
+    return handlers;
+}
+void setDefaultHandler(ULONG msg, DefaultHandler handler) {
+    if (handler)
+        defaultHandlers()[msg] = std::move(handler);
+    else
+        defaultHandlers().erase(msg);
+}
+} // namespace platform::pm
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (auto it = defaultHandlers().find(msg); it != defaultHandlers().end())
+        if (auto answer = it->second(hwnd, msg, mp1, mp2)) return *answer;
     switch (msg) {
     case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
     default: return 0;

@@ -64,6 +64,13 @@ std::unique_ptr<Driver> makeQtDriver();
 void driverPostInput(const QMSG& message);
 // The window manager moved or sized a frame: take it as the new state.
 void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy);
+// Default processing that other rooms of the window system add (the help
+// manager answers WM_HELP, menus answer their own messages): WinDefWindowProc
+// asks the handler for `msg` first; an empty answer falls through. Handlers
+// stay registered across WinTerminate.
+using DefaultHandler = std::function<std::optional<MRESULT>(HWND, ULONG, MPARAM, MPARAM)>;
+void setDefaultHandler(ULONG msg, DefaultHandler handler);
+
 // The earliest due time of any timer, for waiting.
 std::optional<std::uint64_t> nextTimerDue();
 
