@@ -1,0 +1,200 @@
+// The drive map: letters to directories, built from VELTRIX_DRIVES, the
+// drives file or the mount table, and drive paths resolved against it.
+#include "platform/dos/drives.h"
+
+#include "platform/dos/mount_table.h"
+#include "platform/dos/paths.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform::drives {
+
+namespace {
+
+struct DriveMap {
+    bool loaded = false;
+    bool automatic = false;
+    unsigned long mountGeneration = 0;
+    DriveRoots roots;
+};
+
+std::mutex mapLock;
+DriveMap driveMap;
+
+std::string drivesFilePath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/veltrix/drives";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/veltrix/drives";
+    return {};
+}
+
+void warnAbout(const std::string& problems, const std::string& where) {
+    if (!problems.empty())
+        std::fprintf(stderr, "Veltrix: %s:\n%s", where.c_str(), problems.c_str());
+}
+
+void loadLocked() {
+    driveMap.loaded = true;
+    driveMap.automatic = false;
+    const char* env = std::getenv("VELTRIX_DRIVES");
+    if (env && *env) {
+        std::string problems;
+        driveMap.roots = parseDriveList(env, &problems);
+        warnAbout(problems, "VELTRIX_DRIVES");
+        return;
+    }
+    std::string file = drivesFilePath();
+    if (!file.empty()) {
+        std::ifstream in(file);
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string problems;
+            driveMap.roots = parseDriveList(text.str(), &problems);
+            warnAbout(problems, file);
+            return;
+        }
+    }
+    driveMap.automatic = true;
+    auto mounts = currentMounts();
+    driveMap.mountGeneration = mounts->generation;
+    driveMap.roots = automaticDriveRoots(mounts->mounts);
+}
+
+// The map as it stands now; an automatic map follows the mount table.
+DriveRoots snapshot() {
+    std::lock_guard<std::mutex> hold(mapLock);
+    if (!driveMap.loaded) loadLocked();
+    if (driveMap.automatic) {
+        auto mounts = currentMounts();
+        if (mounts->generation != driveMap.mountGeneration) {
+            driveMap.mountGeneration = mounts->generation;
+            driveMap.roots = automaticDriveRoots(mounts->mounts);
+        }
+    }
+    return driveMap.roots;
+}
+
+std::string joinPath(const std::string& dir, std::string_view name) {
+    std::string out = dir;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+// The entry of dir whose name equals name ignoring case; the smallest such
+// name when there are several, so the answer does not depend on disk order.
+std::string findIgnoringCase(const std::string& dir, std::string_view name) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return {};
+    std::string best;
+    while (dirent* e = readdir(d)) {
+        std::string_view entry = e->d_name;
+        if (equalsIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
+    }
+    closedir(d);
+    return best;
+}
+
+} // namespace
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool hasDriveLetter(std::string_view path) {
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+           path[1] == ':';
+}
+
+std::string matchComponents(std::string base, std::string_view relative) {
+    const std::size_t floor = base.size();
+    bool onDisk = true; // once a component is missing, the rest cannot exist
+    while (!relative.empty()) {
+        auto sep = relative.find_first_of("\\/");
+        std::string_view comp = relative.substr(0, sep);
+        relative.remove_prefix(sep == std::string_view::npos ? relative.size() : sep + 1);
+        if (comp.empty() || comp == ".") continue;
+        if (comp == "..") {
+            auto cut = base.find_last_of('/');
+            if (base.size() > floor && cut != std::string::npos)
+                base.resize(std::max(cut, floor));
+            if (base.empty()) base = "/";
+            continue;
+        }
+        std::string exact = joinPath(base, comp);
+        struct stat st;
+        if (onDisk && lstat(exact.c_str(), &st) != 0) {
+            std::string other = findIgnoringCase(base, comp);
+            if (!other.empty()) {
+                base = joinPath(base, other);
+                continue;
+            }
+            onDisk = false;
+        }
+        base = std::move(exact);
+    }
+    return base;
+}
+
+std::string rootOf(int driveNumber) {
+    if (driveNumber < 1 || driveNumber > kDriveCount) return {};
+    return snapshot()[driveNumber];
+}
+
+int driveOf(std::string_view linuxPath) {
+    auto roots = snapshot();
+    int best = 0;
+    for (int d = 1; d <= kDriveCount; ++d) {
+        if (roots[d].empty() || !pathIsUnder(linuxPath, roots[d])) continue;
+        if (best == 0 || roots[d].size() > roots[best].size()) best = d;
+    }
+    return best;
+}
+
+std::optional<std::string> resolve(std::string_view dosPath) {
+    std::string root = "/";
+    if (hasDriveLetter(dosPath)) {
+        int drive = std::toupper(static_cast<unsigned char>(dosPath[0])) - 'A' + 1;
+        root = rootOf(drive);
+        if (root.empty()) return std::nullopt;
+        dosPath.remove_prefix(2);
+    }
+    return matchComponents(root, dosPath);
+}
+
+std::string toDosPath(std::string_view linuxPath) {
+    int drive = driveOf(linuxPath);
+    if (drive == 0) return {};
+    std::string root = rootOf(drive);
+    std::string_view rest = linuxPath.substr(root == "/" ? 0 : root.size());
+    std::string out;
+    out += static_cast<char>('A' + drive - 1);
+    out += ':';
+    if (rest.empty() || rest[0] != '/') out += '\\';
+    for (char c : rest) out += c == '/' ? '\\' : c;
+    return out;
+}
+
+void reload() {
+    std::lock_guard<std::mutex> hold(mapLock);
+    loadLocked();
+}
+
+} // namespace platform::drives

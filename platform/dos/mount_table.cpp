@@ -1,0 +1,51 @@
+#include "platform/dos/mount_table.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform::drives {
+
+namespace {
+
+std::mutex tableLock;
+int tableFd = -1;
+std::shared_ptr<const MountSnapshot> table;
+
+std::string readWhole(int fd) {
+    std::string text;
+    if (lseek(fd, 0, SEEK_SET) < 0) return text;
+    char chunk[16384];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+bool kernelReportsChange(int fd) {
+    pollfd p{fd, POLLPRI, 0};
+    int n;
+    do n = poll(&p, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n > 0 && (p.revents & (POLLPRI | POLLERR));
+}
+
+} // namespace
+
+std::shared_ptr<const MountSnapshot> currentMounts() {
+    std::lock_guard<std::mutex> hold(tableLock);
+    if (tableFd < 0) tableFd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (table && (tableFd < 0 || !kernelReportsChange(tableFd))) return table;
+    auto next = std::make_shared<MountSnapshot>();
+    next->generation = table ? table->generation + 1 : 1;
+    if (tableFd >= 0) next->mounts = parseMountInfo(readWhole(tableFd));
+    table = std::move(next);
+    return table;
+}
+
+} // namespace platform::drives
