@@ -1,0 +1,154 @@
+// Finding SWAPPER.DAT: CONFIG.SYS files written to a real directory that a
+// drive letter maps to, and the messages answered through the script.
+#include "app/startup.h"
+#include "app/swap_locator.h"
+#include "platform/dos/drives.h"
+#include "tests/harness/pm_harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace testing_pm;
+
+namespace {
+
+constexpr const char* kTitle = "Veltrix v1.41 ";
+
+std::string cannotOpen(const std::string& path) {
+    return "Could not open the file: " + path +
+           " !\nStart Veltrix without parameter or specify complete path and filename for "
+           "CONFIG.SYS.\n"
+           "For example:\nVeltrix H:\\CONFIG.SYS";
+}
+std::string noStatement(const std::string& path) {
+    return "No SWAPPATH statement found in " + path +
+           " !\nPut the directory for SWAPPER.DAT in DPATH.\n";
+}
+
+class SwapLocatorTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        root_ = fs::temp_directory_path() / ("veltrix-locator-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "swap");
+        setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.string()).c_str(), 1);
+        unsetenv("DPATH");
+        platform::drives::reload();
+        ConfigSysPath = "S:\\CONFIG.SYS";
+        SwapFilePath.clear();
+    }
+    void TearDown() override {
+        fs::remove_all(root_);
+        unsetenv("VELTRIX_DRIVES");
+        unsetenv("DPATH");
+        platform::drives::reload();
+        ConfigSysPath.clear();
+        PmTest::TearDown();
+    }
+    void writeConfig(const std::string& content) {
+        std::ofstream(root_ / "CONFIG.SYS", std::ios::binary) << content;
+    }
+    std::string locate() {
+        std::string path;
+        locateSwapFile(path);
+        return path;
+    }
+    fs::path root_;
+};
+
+struct StatementCase {
+    const char* name;
+    std::string config;
+    const char* expected;
+};
+
+TEST_F(SwapLocatorTest, StatementsGiveTheSwapFilePath) {
+    const StatementCase cases[] = {
+        {"sizes after the directory", "SWAPPATH=C:\\OS2\\SYSTEM 2048 4096\n",
+         "C:\\OS2\\SYSTEM\\SWAPPER.DAT"},
+        {"lower case, blanks, backslash", "swappath = d:\\swap\\ 1024\n", "D:\\SWAP\\SWAPPER.DAT"},
+        {"drive only", "SWAPPATH=E:\n", "E:\\SWAPPER.DAT"},
+        {"last line without break", "FILES=20\nSWAPPATH=C:\\OS2\\SYSTEM",
+         "C:\\OS2\\SYSTEM\\SWAPPER.DAT"},
+        {"comment first", "REM SWAPPATH=C:\\OLD\nSWAPPATH=D:\\NEW 2048 4096\n",
+         "D:\\NEW\\SWAPPER.DAT"},
+        {"first statement wins", "SWAPPATH=D:\\A\nSWAPPATH=E:\\B\n", "D:\\A\\SWAPPER.DAT"},
+        {"a tab is no blank for comments", "\tREM SWAPPATH=F:\\X\n", "F:\\X\\SWAPPER.DAT"},
+        {"blanks before a remark", "   REMARK SWAPPATH=C:\\NO\nSWAPPATH=C:\\YES\n",
+         "C:\\YES\\SWAPPER.DAT"},
+        {"REM later in the line", "SET X=REM SWAPPATH=G:\\G\n", "G:\\G\\SWAPPER.DAT"},
+        {"inside another statement", "SET SWAPPATH=D:\\\n", "D:\\SWAPPER.DAT"},
+        {"no equals sign: read on", "SWAPPATH D:\\NOPE\nSWAPPATH=H:\\OK\n", "H:\\OK\\SWAPPER.DAT"},
+        {"CR LF lines", "FILES=20\r\nSWAPPATH=C:\\DOS\r\n", "C:\\DOS\\SWAPPER.DAT"},
+        {"text after a NUL byte is unseen", std::string("SWAPPATH=C:\\A\0B\n", 16),
+         "C:\\A\\SWAPPER.DAT"},
+    };
+    for (const StatementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeConfig(c.config);
+        EXPECT_EQ(locate(), c.expected);
+    }
+}
+
+TEST_F(SwapLocatorTest, LongLinesAreReadIn127CharacterPieces) {
+    // The piece after the first 127 characters is a line of its own: the
+    // comment mark at the start of the long line does not cover it.
+    writeConfig("REM " + std::string(123, 'X') + "SWAPPATH=D:\\PIECE\n");
+    EXPECT_EQ(locate(), "D:\\PIECE\\SWAPPER.DAT");
+    // A statement cut by the piece boundary is not recognised.
+    writeConfig(std::string(123, ' ') + "SWAPPATH=D:\\CUT\n");
+    boxes_.expect(kTitle, noStatement("S:\\CONFIG.SYS"), MB_OK | MB_ICONHAND, MBID_OK);
+    EXPECT_EQ(locate(), "");
+}
+
+TEST_F(SwapLocatorTest, WithoutAStatementDpathIsSearched) {
+    std::ofstream(root_ / "swap" / "SWAPPER.DAT") << "x";
+    setenv("DPATH", ("C:\\NOWHERE;" + (root_ / "empty").string() + ";S:\\SWAP").c_str(), 1);
+    writeConfig("FILES=20\n");
+    EXPECT_EQ(locate(), "S:\\swap\\SWAPPER.DAT");
+}
+
+TEST_F(SwapLocatorTest, FailuresTellTheUserAndLeaveThePathEmpty) {
+    // Missing file, given as a drive path and as a Linux path.
+    boxes_.expect(kTitle, cannotOpen("S:\\CONFIG.SYS"), MB_OK | MB_ICONEXCLAMATION, MBID_OK);
+    EXPECT_EQ(locate(), "");
+
+    ConfigSysPath = (root_ / "missing.sys").string();
+    boxes_.expect(kTitle, cannotOpen(ConfigSysPath), 0x20, MBID_OK);
+    EXPECT_EQ(locate(), "");
+
+    // A directory is no configuration file.
+    ConfigSysPath = (root_ / "swap").string();
+    boxes_.expect(kTitle, cannotOpen(ConfigSysPath), 0x20, MBID_OK);
+    EXPECT_EQ(locate(), "");
+
+    // A drive letter that maps nowhere.
+    ConfigSysPath = "Q:\\CONFIG.SYS";
+    boxes_.expect(kTitle, cannotOpen(ConfigSysPath), 0x20, MBID_OK);
+    EXPECT_EQ(locate(), "");
+
+    // A name far longer than 127 characters is used whole.
+    ConfigSysPath = (root_ / std::string(200, 'n')).string();
+    boxes_.expect(kTitle, cannotOpen(ConfigSysPath), 0x20, MBID_OK);
+    EXPECT_EQ(locate(), "");
+
+    // Readable, but neither a statement nor DPATH.
+    ConfigSysPath = "S:\\CONFIG.SYS";
+    writeConfig(std::string("\x7f\x45LF\0\0\x01\xff binary\n", 16) + "REM SWAPPATH=C:\\X\n");
+    boxes_.expect(kTitle, noStatement("S:\\CONFIG.SYS"), 0x40, MBID_OK);
+    EXPECT_EQ(locate(), "");
+}
+
+TEST_F(SwapLocatorTest, TheDefaultConfigurationLivesInTheUsersConfigDirectory) {
+    ConfigSysPath.clear();
+    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    fs::create_directories(root_ / "veltrix");
+    std::ofstream(root_ / "veltrix" / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
+    EXPECT_EQ(locate(), "S:\\SWAP\\SWAPPER.DAT");
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace

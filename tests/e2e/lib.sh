@@ -1,0 +1,75 @@
+# Shared by the end-to-end scripts: an Xvfb display with openbox, a private
+# home for the program's files, and helpers to find and drive its windows.
+# Everything started here is ended by the exit trap.
+
+set -euo pipefail
+
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d /tmp/veltrix-e2e.XXXXXX)
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# wait_for <seconds> <command...>: retries the command until it succeeds.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+start_display() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export DISPLAY=:$n
+    if wait_for 10 xdpyinfo; then break; fi
+    fail "Xvfb did not start on :$n"
+  done
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# A home of its own: configuration, run-time directory (the one-copy guard)
+# and a drive S: holding CONFIG.SYS and SWAP/SWAPPER.DAT.
+make_home() {
+  export XDG_CONFIG_HOME=$E2E_TMP/config XDG_RUNTIME_DIR=$E2E_TMP/run
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$E2E_TMP/drive/SWAP"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  printf 'SWAPPATH=S:\\SWAP 2048 4096\r\n' >"$E2E_TMP/drive/CONFIG.SYS"
+  head -c 65536 /dev/zero >"$E2E_TMP/drive/SWAP/SWAPPER.DAT"
+  export VELTRIX_DRIVES="C=/;S=$E2E_TMP/drive"
+}
+
+# The managed windows of a process, from the window manager's task list.
+windows_of_pid() {
+  local pid=$1 id
+  for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do
+    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" && echo "$id"
+  done
+  return 0
+}
+
+window_name() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = //p'; }
+
+# The first managed window of a process whose name is exactly the given text.
+window_named() {
+  local pid=$1 name=$2 id
+  for id in $(windows_of_pid "$pid"); do
+    [ "$(window_name "$id")" = "\"$name\"" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
