@@ -1,0 +1,3 @@
+target_sources(veltrix_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/profile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_format.cpp)

@@ -1,0 +1,51 @@
+// Private profiles: application / key / string value, kept in a text file
+// (see profile_format.h) that is replaced atomically when it is closed.
+#pragma once
+
+#include "platform/base_types.h"
+
+#include <string>
+
+// Opens (reading it whole) or creates the profile file at a Linux path.
+// Returns 0 when the file can neither be read nor created, is not a
+// regular file, or is larger than kProfileMaxBytes; such a file is never
+// written.
+HINI PrfOpenProfile(HAB hab, const char* fileName);
+
+// Copies the value of key in app into buffer (at most cbBuffer - 1 bytes
+// and a NUL), or defaultValue (nullptr: "") when the key is missing.
+// With key nullptr: the names of app's keys; with app nullptr: the names
+// of the applications; each NUL-terminated, the list ended by one more
+// NUL. Returns the bytes written including the final NUL. An unknown
+// handle answers with the default.
+ULONG PrfQueryProfileString(HINI hini, const char* app, const char* key, const char* defaultValue,
+                            char* buffer, ULONG cbBuffer);
+
+// Whether key exists in app (an empty value exists); *pulSize gets the
+// value's length.
+BOOL PrfQueryProfileSize(HINI hini, const char* app, const char* key, ULONG* pulSize);
+
+// Sets a value (value nullptr: removes the key; key nullptr: removes the
+// whole application). Changes are held in memory until PrfCloseProfile.
+BOOL PrfWriteProfileString(HINI hini, const char* app, const char* key, const char* value);
+
+// Writes the changes, if any, and forgets the handle. The changes are laid
+// onto the file as it is now (so keys another program added meanwhile
+// stay) and written to a temporary file in the same directory, synced and
+// renamed over the old one: a crash or a full disk leaves the old file
+// whole. Returns FALSE when the changes could not be written (the old
+// file is then untouched).
+BOOL PrfCloseProfile(HINI hini);
+
+constexpr unsigned long kProfileMaxBytes = 16ul * 1024 * 1024;
+
+namespace platform::profile {
+// Whether new files can be created in the directory that holds filePath.
+bool directoryWritable(const std::string& filePath);
+// $XDG_CONFIG_HOME/veltrix (default ~/.config/veltrix), created when
+// missing; empty when there is no such place.
+std::string userDirectory();
+// Tests: called with the temporary file's path after it was synced and
+// before it replaces the profile (a test ends the process there).
+void setCommitHookForTests(void (*hook)(const char* tempPath));
+} // namespace platform::profile
