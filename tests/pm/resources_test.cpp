@@ -1,0 +1,103 @@
+// The program's resources checked as data: ids of the popup menu, its help
+// entries, and the accelerator commands.
+#include "platform/pm/resources.h"
+#include "resources/veltrix_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+using platform::pm::MenuTemplateItem;
+
+void forEachItem(const std::vector<MenuTemplateItem>& items,
+                 const std::function<void(const MenuTemplateItem&)>& visit) {
+    for (const MenuTemplateItem& item : items) {
+        visit(item);
+        forEachItem(item.submenu, visit);
+    }
+}
+
+class ResourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerVeltrixResources();
+        menu_ = platform::pm::findMenu(0, ID_POPUP_MENU);
+        menuHelp_ = platform::pm::findHelpSubTable(0, ID_HELP_MENUS);
+        ASSERT_NE(menu_, nullptr);
+        ASSERT_NE(menuHelp_, nullptr);
+    }
+    const platform::pm::MenuTemplate* menu_ = nullptr;
+    const platform::pm::HelpSubTable* menuHelp_ = nullptr;
+};
+
+TEST_F(ResourcesTest, EveryChoosableItemOfThePopupHasAnIdOfItsOwn) {
+    std::map<USHORT, int> seen;
+    int hints = 0;
+    forEachItem(menu_->items, [&](const MenuTemplateItem& item) {
+        if (item.style & MIS_SEPARATOR) return;
+        EXPECT_NE(item.id, 0) << item.text;
+        EXPECT_FALSE(item.text.empty()) << item.id;
+        if (item.style & MIS_STATIC) {
+            ++hints; // the palette hints repeat in three submenus
+            return;
+        }
+        EXPECT_EQ(++seen[item.id], 1) << "id " << item.id << " used twice";
+        EXPECT_EQ((item.style & MIS_SUBMENU) != 0, !item.submenu.empty()) << item.id;
+    });
+    EXPECT_EQ(seen.size(), 157u);
+    EXPECT_EQ(hints, 7);
+}
+
+TEST_F(ResourcesTest, EveryMenuItemHasExactlyOneHelpPanelInTheMenuRange) {
+    std::map<USHORT, USHORT> panelOf;
+    std::set<USHORT> panelsUsed;
+    for (const auto& entry : menuHelp_->items) {
+        EXPECT_TRUE(panelOf.emplace(entry.itemId, entry.panel).second)
+            << "item " << entry.itemId << " listed twice";
+        EXPECT_GE(entry.panel, 2102);
+        EXPECT_LE(entry.panel, 2216);
+        panelsUsed.insert(entry.panel);
+    }
+    EXPECT_EQ(panelsUsed.size(), 115u); // no panel of the range is left without an item
+    forEachItem(menu_->items, [&](const MenuTemplateItem& item) {
+        if (!(item.style & MIS_SEPARATOR)) {
+            EXPECT_TRUE(panelOf.count(item.id)) << item.id;
+        }
+    });
+    EXPECT_EQ(panelOf[430], 2177);
+    EXPECT_EQ(panelOf[272], 2102);
+    EXPECT_EQ(panelOf[273], 2103);
+}
+
+TEST_F(ResourcesTest, HelpTableNamesTheProgramsWindowsAndExistingSubTables) {
+    const platform::pm::HelpTable* table = platform::pm::findHelpTable(0, ID_HELP_TABLE);
+    ASSERT_NE(table, nullptr);
+    std::map<USHORT, std::pair<USHORT, USHORT>> rows;
+    for (const auto& e : table->entries) {
+        rows[e.windowId] = {e.subTableId, e.extendedPanel};
+        EXPECT_NE(platform::pm::findHelpSubTable(0, e.subTableId), nullptr) << e.subTableId;
+    }
+    EXPECT_EQ(rows, (std::map<USHORT, std::pair<USHORT, USHORT>>{
+                        {256, {2000, 2101}}, {100, {2000, 2101}}, {200, {8000, 8001}}}));
+    const auto* dialog = platform::pm::findHelpSubTable(0, ID_HELP_PROCLIST);
+    ASSERT_EQ(dialog->items.size(), 4u);
+    for (const auto& e : dialog->items) {
+        EXPECT_GE(e.panel, 8002);
+        EXPECT_LE(e.panel, 8005);
+    }
+}
+
+TEST_F(ResourcesTest, AcceleratorsNameCommandsOfThePopup) {
+    const platform::pm::AccelTable* table = platform::pm::findAccelTable(0, ID_MAIN_ACCEL);
+    ASSERT_NE(table, nullptr);
+    std::set<USHORT> ids;
+    forEachItem(menu_->items, [&](const MenuTemplateItem& item) { ids.insert(item.id); });
+    for (const ACCEL& a : table->entries)
+        EXPECT_TRUE(ids.count(a.cmd)) << a.cmd;
+}
+
+} // namespace
