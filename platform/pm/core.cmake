@@ -2,4 +2,8 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/null_driver.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qt_driver.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/qt_driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/font_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/presparam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_paint.cpp)

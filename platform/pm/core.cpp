@@ -94,6 +94,7 @@ BOOL WinTerminate(HAB) {
     s.queue.clear();
     s.timers.clear();
     s.paintPending.clear();
+    s.paint = PaintState{};
     s.responder = nullptr;
     s.queueCreated = false;
     s.initialized = false;
@@ -253,6 +254,7 @@ BOOL WinPeekMsg(HAB, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast
 
 MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
     if (!pqmsg || !findWindow(pqmsg->hwnd)) return 0;
+    if (pqmsg->msg == WM_PAINT) return dispatchPaint(*pqmsg);
     return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 
@@ -446,6 +448,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
     std::erase_if(s.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
     std::erase_if(s.queue, [hwnd](const QMSG& m) { return m.hwnd == hwnd; });
     s.paintPending.erase(hwnd);
+    forgetPresentationSpacesOf(hwnd);
     if (topFrame) s.driver->frameDestroyed(hwnd);
     s.windows.erase(hwnd);
     return TRUE;

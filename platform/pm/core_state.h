@@ -39,6 +39,8 @@ struct Window {
     bool destroying = false;
     ULONG frameFlags = 0;
     std::vector<HWND> children;
+    // Presentation parameters set on this window (inherited ones live on its parents).
+    std::map<ULONG, std::vector<BYTE>> presParams;
 };
 
 struct Timer {
@@ -46,6 +48,32 @@ struct Timer {
     ULONG id = 0;
     ULONG period = 0;
     std::uint64_t due = 0;
+};
+
+// One presentation space: its window, attributes and logical fonts.
+struct PresentationSpace {
+    HWND hwnd = 0;
+    bool fromBeginPaint = false;
+    bool rgbMode = false;
+    LONG color = -3; // CLR_DEFAULT
+    LONG mix = 0;    // FM_DEFAULT
+    POINTL position;
+    LONG charSet = 0;                 // LCID_DEFAULT: the window's font
+    std::map<LONG, int> logicalFonts; // lcid -> font id
+};
+
+// Fonts get one id per distinct request, for the life of the window system;
+// a font's match number (lMatch) is its id + 1.
+struct FontRegistry {
+    std::vector<FontRequest> fonts;
+    std::vector<std::optional<FontMeasures>> measures;
+    std::map<std::string, int> byNameSize; // name-size text -> id
+};
+
+struct PaintState {
+    HPS nextHps = 0;
+    std::map<HPS, PresentationSpace> spaces;
+    FontRegistry registry;
 };
 
 struct State {
@@ -60,6 +88,7 @@ struct State {
     std::vector<Timer> timers;
     std::set<HWND> paintPending;
     MessageBoxResponder responder;
+    PaintState paint;
 };
 
 State& state();
@@ -70,5 +99,8 @@ bool takeMessage(QMSG* out, HWND filter, ULONG first, ULONG last, bool remove);
 void runQueueOnce();
 void layoutFrameControls(Window& frame);
 HWND topLevelFrameOf(HWND hwnd);
+// Painting's part of the window system's life (paint.cpp).
+MRESULT dispatchPaint(const QMSG& message);
+void forgetPresentationSpacesOf(HWND hwnd);
 
 } // namespace platform::pm

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::pm {
 
@@ -23,6 +24,60 @@ struct FrameDescription {
 struct ScreenSize {
     LONG cx = 0;
     LONG cy = 0;
+};
+
+// The kinds of face a font name maps to (font_names.h).
+enum class FontKind { Sans, Serif, Mono };
+
+// A font as the window system resolved it from a name-size text or a FATTRS.
+// `id` is stable for the life of the window system (the drivers cache by it);
+// point sizes are at 96 dots per inch.
+struct FontRequest {
+    int id = -1;
+    std::string face;   // as named, with Bold/Italic: "Tms Rmn Bold Italic"
+    std::string family; // without them: "Tms Rmn"
+    FontKind kind = FontKind::Sans;
+    int pointSize = 8; // System VIO cell sizes already mapped to points
+    bool bold = false;
+    bool italic = false;
+};
+
+// What a driver measures of a font, in pixels.
+struct FontMeasures {
+    LONG ascent = 0;
+    LONG descent = 0;
+    LONG averageWidth = 0;
+    LONG maxCharIncrement = 0;
+    LONG emHeight = 0;
+    LONG emIncrement = 0;
+    LONG xHeight = 0;
+    LONG externalLeading = 0;
+    bool fixedPitch = false;
+};
+
+// Where a presentation space draws: its window's origin and the window's
+// rectangle (the clip), both in the frame's platform coordinates (origin
+// bottom left of the frame, y up). Drawing coordinates are the window's.
+struct PaintTarget {
+    HWND window = 0;
+    POINTL origin;
+    RECTL clip;
+};
+
+// Mixes as gpi.h numbers them.
+inline constexpr LONG kMixOverpaint = 2;
+inline constexpr LONG kMixInvert = 6;
+
+// A frame's canvas while the driver paints it. Rectangles are
+// inclusive-exclusive; lines include both ends; text starts on its baseline.
+class PaintSurface {
+  public:
+    virtual ~PaintSurface() = default;
+    virtual void fillRect(const PaintTarget& target, const RECTL& rect, ULONG rgb, LONG mix) = 0;
+    virtual void drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb,
+                          LONG mix) = 0;
+    virtual void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
+                          std::string_view text, ULONG rgb, LONG mix) = 0;
 };
 
 class Driver {
@@ -49,6 +104,23 @@ class Driver {
     // Shows a box and calls runQueueOnce until the user answers it.
     virtual ULONG runMessageBox(const MessageBoxRequest& request,
                                 const std::function<void()>& runQueueOnce) = 0;
+
+    // Fonts: measures and advance widths of text (bytes of the local code page).
+    virtual FontMeasures fontMeasures(const FontRequest& font) = 0;
+    virtual LONG textWidth(const FontRequest& font, std::string_view text) = 0;
+    // A SYSCLR_* colour as 0xRRGGBB.
+    virtual ULONG systemColor(LONG sysclr) = 0;
+    // The canvas of `frame` while the driver is inside its paint, else null:
+    // presentation spaces then measure and draw nowhere.
+    virtual PaintSurface* paintSurface(HWND frame) = 0;
+    // A WM_PAINT for `window` (inside `frame`) taken from our own queue. A
+    // driver whose paints come from the screen just sends it (it measures);
+    // one without a screen may paint the frame around it.
+    virtual void paintFromQueue(HWND frame, HWND window, const std::function<void()>& send) {
+        (void)frame;
+        (void)window;
+        send();
+    }
 
     // Observation hooks for tests.
     virtual void messageSent(const QMSG&) {}

@@ -19,6 +19,20 @@ struct RecordedMessage {
     MPARAM mp2 = 0;
 };
 
+// One thing a presentation space drew during a paint, in its window's
+// coordinates (origin bottom left, y up).
+struct DrawOp {
+    enum class Kind { Fill, Line, Text };
+    Kind kind = Kind::Fill;
+    HWND hwnd = 0;    // the window whose presentation space drew
+    RECTL rect;       // Fill: [xLeft, xRight) x [yBottom, yTop)
+    POINTL from, to;  // Line: both ends, included; Text: from = start of the baseline
+    std::string text; // Text
+    FontRequest font; // Text
+    ULONG rgb = 0;    // 0xRRGGBB, whatever the colour mode named it by
+    LONG mix = 0;     // kMixOverpaint or kMixInvert
+};
+
 struct ShownFrame {
     FrameDescription description;
     LONG x = 0, y = 0, cx = 0, cy = 0;
@@ -26,8 +40,30 @@ struct ShownFrame {
     bool activated = false;
     bool destroyed = false;
     int invalidations = 0;
+    int paints = 0;
+    // What each window of the frame drew at its last paint, in order.
+    std::vector<DrawOp> drawn;
 };
 
+// Fonts are measured from a fixed table so that layout tests assert exact
+// pixels. For a font of p points (System VIO cells mapped as font_names.h says):
+//
+//   line height (ascent + descent)   p * 3 / 2        8 -> 12, 10 -> 15, 12 -> 18, 18 -> 27
+//   descent                          p / 4            8 -> 2,  10 -> 2,  12 -> 3,  18 -> 4
+//   average width                    p / 2 (Mono: p * 3 / 5), + 1 when bold
+//                                                     8 -> 4,  10 -> 5,  12 -> 6,  18 bold -> 10
+//   text width                       bytes * average width
+//   em height p * 4 / 3; em increment, max increment = average width;
+//   x height = ascent / 2; no external leading; fixed pitch for Mono only.
+//   (integer division throughout)
+//
+// System colours: SYSCLR_WINDOW 0xFFFFFF, SYSCLR_OUTPUTTEXT 0x000000,
+// SYSCLR_ACTIVETITLE 0x000080, SYSCLR_ACTIVETITLETEXT 0xFFFFFF,
+// SYSCLR_INACTIVEBORDER 0x808080; any other 0.
+//
+// A frame is painted when a WM_PAINT for one of its windows is dispatched
+// from the queue, or when a test calls paintFrame; presentation spaces draw
+// only then, and what they draw is kept per frame (drawing()).
 class NullDriver final : public Driver {
   public:
     // Waiting moves `clock` forward to the deadline; without a clock nothing
@@ -46,6 +82,11 @@ class NullDriver final : public Driver {
     bool waitForEvents(std::optional<std::uint64_t> deadlineMs) override;
     ULONG runMessageBox(const MessageBoxRequest& request,
                         const std::function<void()>& runQueueOnce) override;
+    FontMeasures fontMeasures(const FontRequest& font) override;
+    LONG textWidth(const FontRequest& font, std::string_view text) override;
+    ULONG systemColor(LONG sysclr) override;
+    PaintSurface* paintSurface(HWND frame) override;
+    void paintFromQueue(HWND frame, HWND window, const std::function<void()>& send) override;
     void messageSent(const QMSG& m) override;
     void messagePosted(const QMSG& m) override;
 
@@ -56,7 +97,40 @@ class NullDriver final : public Driver {
     const std::vector<MessageBoxRequest>& unansweredBoxes() const { return unanswered_; }
     void setScreenSize(ScreenSize screen) { screen_ = screen; }
 
+    // The screen shows the frame again: its client gets WM_PAINT and draws.
+    void paintFrame(HWND frame);
+    // What the frame's windows drew at their last paints, all or by kind.
+    const std::vector<DrawOp>& drawing(HWND frame) const;
+    std::vector<DrawOp> drawnTexts(HWND frame) const {
+        return drawnOfKind(frame, DrawOp::Kind::Text);
+    }
+    std::vector<DrawOp> drawnFills(HWND frame) const {
+        return drawnOfKind(frame, DrawOp::Kind::Fill);
+    }
+    std::vector<DrawOp> drawnLines(HWND frame) const {
+        return drawnOfKind(frame, DrawOp::Kind::Line);
+    }
+
   private:
+    class Recorder final : public PaintSurface {
+      public:
+        explicit Recorder(NullDriver& driver) : driver_(driver) {}
+        void fillRect(const PaintTarget& target, const RECTL& rect, ULONG rgb, LONG mix) override;
+        void drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb,
+                      LONG mix) override;
+        void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
+                      std::string_view text, ULONG rgb, LONG mix) override;
+
+      private:
+        NullDriver& driver_;
+    };
+
+    std::vector<DrawOp> drawnOfKind(HWND frame, DrawOp::Kind kind) const;
+    void record(DrawOp op);
+    void paintInside(HWND frame, HWND window, const std::function<void()>& send);
+
+    Recorder recorder_{*this};
+    HWND painting_ = 0;
     platform::VirtualClock* clock_;
     ScreenSize screen_;
     std::map<HWND, ShownFrame> frames_;

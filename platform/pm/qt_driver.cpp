@@ -1,6 +1,7 @@
 // The Qt driver: shows the window system's frames as real top-level windows
 // and turns Qt's events into our queue's messages.
 #include "platform/pm/core_state.h"
+#include "platform/pm/qt_paint.h"
 
 #include "platform/clock.h"
 
@@ -26,9 +27,18 @@ int screenHeight() {
     return screen ? screen->geometry().height() : 0;
 }
 
+// What the frames share for painting: the font cache and the frame being
+// painted now with its surface.
+struct QtPainting {
+    QtFontCache fonts;
+    HWND frame = 0;
+    PaintSurface* surface = nullptr;
+};
+
 class QtFrame final : public QWidget {
   public:
-    QtFrame(HWND hwnd, ULONG frameFlags) : hwnd_(hwnd), frameFlags_(frameFlags) {
+    QtFrame(HWND hwnd, ULONG frameFlags, QtPainting& painting)
+        : hwnd_(hwnd), frameFlags_(frameFlags), painting_(painting) {
         Qt::WindowFlags flags = Qt::Window;
         if (!(frameFlags & FCF_TITLEBAR)) flags |= Qt::FramelessWindowHint;
         setWindowFlags(flags);
@@ -61,7 +71,18 @@ class QtFrame final : public QWidget {
             painter.setPen(QColor(0, 0, 0));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
-        if (HWND client = WinWindowFromID(hwnd_, FID_CLIENT)) WinSendMsg(client, WM_PAINT, 0, 0);
+        HWND client = WinWindowFromID(hwnd_, FID_CLIENT);
+        if (!client) return;
+        // The client's presentation spaces draw through this surface while
+        // its WM_PAINT runs, and nowhere once it returns.
+        QtPaintSurface surface(painter, height(), painting_.fonts);
+        const HWND outerFrame = painting_.frame;
+        PaintSurface* outerSurface = painting_.surface;
+        painting_.frame = hwnd_;
+        painting_.surface = &surface;
+        WinSendMsg(client, WM_PAINT, 0, 0);
+        painting_.frame = outerFrame;
+        painting_.surface = outerSurface;
     }
 
   private:
@@ -74,6 +95,7 @@ class QtFrame final : public QWidget {
 
     HWND hwnd_;
     ULONG frameFlags_;
+    QtPainting& painting_;
     bool applying_ = false;
 };
 
@@ -143,7 +165,7 @@ class QtDriver final : public Driver {
     }
 
     void frameCreated(const FrameDescription& frame) override {
-        auto* w = new QtFrame(frame.hwnd, frame.frameFlags);
+        auto* w = new QtFrame(frame.hwnd, frame.frameFlags, painting_);
         w->setWindowTitle(QString::fromLocal8Bit(frame.title.c_str()));
         frames_[frame.hwnd] = w;
     }
@@ -189,6 +211,33 @@ class QtDriver final : public Driver {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return {};
         return {screen->geometry().width(), screen->geometry().height()};
+    }
+
+    FontMeasures fontMeasures(const FontRequest& font) override {
+        return painting_.fonts.entry(font).measures;
+    }
+
+    LONG textWidth(const FontRequest& font, std::string_view text) override {
+        return painting_.fonts.textWidth(font, text);
+    }
+
+    // The desktop's colours are the application palette's.
+    ULONG systemColor(LONG sysclr) override {
+        const QPalette palette = QGuiApplication::palette();
+        QPalette::ColorRole role = QPalette::Base;
+        switch (sysclr) {
+        case -20: role = QPalette::Base; break;            // SYSCLR_WINDOW
+        case -27: role = QPalette::Text; break;            // SYSCLR_OUTPUTTEXT
+        case -23: role = QPalette::Highlight; break;       // SYSCLR_ACTIVETITLE
+        case -28: role = QPalette::HighlightedText; break; // SYSCLR_ACTIVETITLETEXT
+        case -14: role = QPalette::Mid; break;             // SYSCLR_INACTIVEBORDER
+        default: return 0;
+        }
+        return palette.color(QPalette::Active, role).rgb() & 0xFFFFFF;
+    }
+
+    PaintSurface* paintSurface(HWND frame) override {
+        return frame == painting_.frame ? painting_.surface : nullptr;
     }
 
     void pollEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -254,6 +303,7 @@ class QtDriver final : public Driver {
     char* argv_[2] = {name_, nullptr};
     QApplication* app_ = nullptr;
     std::unique_ptr<QTimer> wake_;
+    QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;
 };
 

@@ -1,0 +1,119 @@
+#include "platform/pm/qt_paint.h"
+
+#include <QFontInfo>
+
+#include <cmath>
+
+namespace platform::pm {
+
+QString qtFamilyFor(FontKind kind) {
+    switch (kind) {
+    case FontKind::Serif: return QStringLiteral("Nimbus Roman");
+    case FontKind::Mono: return QStringLiteral("DejaVu Sans Mono");
+    case FontKind::Sans: break;
+    }
+    return QStringLiteral("Nimbus Sans");
+}
+
+int qtPixelSizeFor(int pointSize) {
+    return std::max(1, static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
+}
+
+QFont qtFontFor(const FontRequest& font) {
+    QFont f(qtFamilyFor(font.kind));
+    f.setStyleHint(font.kind == FontKind::Mono    ? QFont::Monospace
+                   : font.kind == FontKind::Serif ? QFont::Serif
+                                                  : QFont::SansSerif);
+    f.setPixelSize(qtPixelSizeFor(font.pointSize));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return f;
+}
+
+QtFontCache::Entry& QtFontCache::entry(const FontRequest& font) {
+    const auto id = static_cast<std::size_t>(font.id);
+    if (id >= entries_.size()) entries_.resize(id + 1);
+    if (!entries_[id]) {
+        auto e = std::make_unique<Entry>(qtFontFor(font));
+        const QFontMetrics& fm = e->metrics;
+        FontMeasures& m = e->measures;
+        m.ascent = fm.ascent();
+        m.descent = fm.descent();
+        m.averageWidth = fm.averageCharWidth();
+        m.maxCharIncrement = fm.maxWidth();
+        m.emHeight = e->font.pixelSize();
+        m.emIncrement = fm.horizontalAdvance(QLatin1Char('M'));
+        m.xHeight = fm.xHeight();
+        m.externalLeading = std::max(0, fm.leading());
+        m.fixedPitch = QFontInfo(e->font).fixedPitch();
+        entries_[id] = std::move(e);
+    }
+    return *entries_[id];
+}
+
+LONG QtFontCache::textWidth(const FontRequest& font, std::string_view text) {
+    Entry& e = entry(font);
+    const std::string key(text);
+    if (auto it = e.widths.find(key); it != e.widths.end()) return it->second;
+    if (e.widths.size() >= kMaxWidths) e.widths.clear();
+    const LONG width = e.metrics.horizontalAdvance(qtText(text));
+    e.widths.emplace(key, width);
+    return width;
+}
+
+QString qtText(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void QtPaintSurface::clipTo(const PaintTarget& target) {
+    const RECTL& c = target.clip;
+    if (c.xLeft == clip_.xLeft && c.yBottom == clip_.yBottom && c.xRight == clip_.xRight &&
+        c.yTop == clip_.yTop)
+        return;
+    clip_ = c;
+    painter_.setClipRect(QRect(c.xLeft, height_ - c.yTop, c.xRight - c.xLeft, c.yTop - c.yBottom));
+}
+
+// Inverting ignores the colour: every covered pixel becomes NOT itself.
+void QtPaintSurface::setMix(LONG mix) {
+    if (mix == mix_) return;
+    mix_ = mix;
+    painter_.setCompositionMode(mix == kMixInvert ? QPainter::RasterOp_NotDestination
+                                                  : QPainter::CompositionMode_SourceOver);
+}
+
+void QtPaintSurface::fillRect(const PaintTarget& target, const RECTL& rect, ULONG rgb, LONG mix) {
+    clipTo(target);
+    setMix(mix);
+    const QRect r(target.origin.x + rect.xLeft, height_ - (target.origin.y + rect.yTop),
+                  rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
+    painter_.fillRect(r, QColor::fromRgb(static_cast<QRgb>(rgb)));
+}
+
+void QtPaintSurface::drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb,
+                              LONG mix) {
+    clipTo(target);
+    setMix(mix);
+    painter_.setPen(QPen(QColor::fromRgb(static_cast<QRgb>(rgb)), 0));
+    // A pixel's row counts from the bottom: row y is Qt's row height - 1 - y.
+    painter_.drawLine(QPoint(target.origin.x + from.x, height_ - 1 - (target.origin.y + from.y)),
+                      QPoint(target.origin.x + to.x, height_ - 1 - (target.origin.y + to.y)));
+}
+
+void QtPaintSurface::drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
+                              std::string_view text, ULONG rgb, LONG mix) {
+    if (text.empty()) return;
+    clipTo(target);
+    setMix(mix);
+    if (font.id != fontId_) {
+        painter_.setFont(fonts_.entry(font).font);
+        fontId_ = font.id;
+    }
+    painter_.setPen(QColor::fromRgb(static_cast<QRgb>(rgb)));
+    // The baseline lies between rows: the ascent fills the rows above it.
+    painter_.drawText(
+        QPoint(target.origin.x + baseline.x, height_ - (target.origin.y + baseline.y)),
+        qtText(text));
+}
+
+} // namespace platform::pm
