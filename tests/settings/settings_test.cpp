@@ -62,16 +62,16 @@ TEST_F(Settings, EmptyProfileTakesTheMissingColumn) {
     EXPECT_STREQ(p.szFontLog, "2.System VIO");
     EXPECT_STREQ(p.szFontStatus, "10.Tms Rmn");
     EXPECT_EQ(ColorBackGround, 65535);
-    EXPECT_EQ(p.rgbLogBackground, 65535u);
+    EXPECT_EQ(+p.rgbLogBackground, 65535u);
     EXPECT_EQ(ColorForeGround, 255);
-    EXPECT_EQ(p.rgbLogForeground, 255u);
+    EXPECT_EQ(+p.rgbLogForeground, 255u);
     EXPECT_EQ(SwapColor, 16711680);
     EXPECT_EQ(NumberFormat, 1024u);
-    EXPECT_EQ(p.ulLogUnit, 1024u);
+    EXPECT_EQ(+p.ulLogUnit, 1024u);
     EXPECT_EQ(ThousandSeparator, '.');
-    EXPECT_EQ(p.chThousandSep, '.');
-    EXPECT_EQ(p.idDateFormat, 436);
-    EXPECT_EQ(p.idTimeFormat, 440);
+    EXPECT_EQ(+p.chThousandSep, '.');
+    EXPECT_EQ(+p.idDateFormat, 436);
+    EXPECT_EQ(+p.idTimeFormat, 440);
     // SwapSizeOnly and Alternate both read 1: Alternate alone stays on.
     EXPECT_EQ(SwapSizeOnly, 0);
     EXPECT_EQ(Alternate, 1);
@@ -81,12 +81,12 @@ TEST_F(Settings, EmptyProfileTakesTheMissingColumn) {
     EXPECT_EQ(RightBorderFixed, 1);
     EXPECT_EQ(DriveSizeMb, 1);
     EXPECT_EQ(LoggingWindow, 1);
-    EXPECT_EQ(p.fRoundNumbers, 1u);
-    EXPECT_EQ(p.fLongDate, 1u);
-    EXPECT_EQ(p.fAutoScroll, 1u);
-    EXPECT_EQ(p.fShowExtrema, 1u);
-    EXPECT_EQ(p.fNoWarning, 0u);
-    EXPECT_EQ(p.fLogMinimized, 0u);
+    EXPECT_EQ(+p.fRoundNumbers, 1u);
+    EXPECT_EQ(+p.fLongDate, 1u);
+    EXPECT_EQ(+p.fAutoScroll, 1u);
+    EXPECT_EQ(+p.fShowExtrema, 1u);
+    EXPECT_EQ(+p.fNoWarning, 0u);
+    EXPECT_EQ(+p.fLogMinimized, 0u);
     for (int d = 0; d < kDriveLetters; ++d)
         EXPECT_EQ(ExcludedDrives[d] + IncludedDrives[d], 0);
     const AlarmSettings& a = gAlarmSettings;
@@ -117,9 +117,9 @@ TEST_F(Settings, NoProfileTakesTheBuiltInColumn) {
     EXPECT_EQ(AttachedToCorner, 1);
     EXPECT_EQ(RightBorderFixed, 0);
     EXPECT_EQ(FixeTitleBar, 0);
-    EXPECT_EQ(gLogWinParams.idDateFormat, 436);
-    EXPECT_EQ(gLogWinParams.idTimeFormat, 440);
-    EXPECT_EQ(gLogWinParams.ulLogUnit, 1024u);
+    EXPECT_EQ(+gLogWinParams.idDateFormat, 436);
+    EXPECT_EQ(+gLogWinParams.idTimeFormat, 440);
+    EXPECT_EQ(+gLogWinParams.ulLogUnit, 1024u);
     EXPECT_EQ(ThousandSeparator, '.');
     EXPECT_EQ(gAlarmSettings.year, 96);
     // Nothing is saved.
@@ -570,7 +570,7 @@ TEST_F(Settings, GarbageProfileFallsBackToTheMissingColumn) {
     loadText(junk);
     EXPECT_EQ(NoINIFile, 1);
     EXPECT_EQ(RefreshTime, 5000u);
-    EXPECT_EQ(gLogWinParams.idTimeFormat, 440);
+    EXPECT_EQ(+gLogWinParams.idTimeFormat, 440);
     const std::string out = save();
     EXPECT_EQ(line(out, "RefreshTime"), "5000");
     // Whatever the file held is still in it.
