@@ -4,6 +4,12 @@
 
 #include "platform/base_types.h"
 
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+#include "platform/dos/proc_status.h"
+
 // Return codes.
 constexpr APIRET NO_ERROR = 0;
 constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
@@ -13,8 +19,12 @@ constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr APIRET ERROR_INVALID_DRIVE = 15;
 constexpr APIRET ERROR_NO_MORE_FILES = 18;
 constexpr APIRET ERROR_NOT_READY = 21;
+constexpr APIRET ERROR_BAD_LENGTH = 24;
 constexpr APIRET ERROR_INVALID_PARAMETER = 87;
+constexpr APIRET ERROR_DISK_CHANGE = 107;
 constexpr APIRET ERROR_INVALID_HANDLE = 6;
+constexpr APIRET ERROR_INVALID_LEVEL = 124;
+constexpr APIRET ERROR_INVALID_FREQUENCY = 395;
 constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
 constexpr APIRET ERROR_INVALID_NAME = 123;
 constexpr APIRET ERROR_ENVVAR_NOT_FOUND = 203;
@@ -56,6 +66,154 @@ constexpr ULONG SEARCH_CUR_DIRECTORY = 0x0004;
 // found: ERROR_FILE_NOT_FOUND; result too long: ERROR_BUFFER_OVERFLOW.
 APIRET DosSearchPath(ULONG flag, const char* pathOrVariable, const char* fileName, char* buffer,
                      ULONG cbBuffer);
+
+// --- Hard errors ---------------------------------------------------------
+// Nothing pops up on Linux. What the platform protects against with this
+// switch is a drive query that never ends: here every drive and file query
+// runs under a deadline (see DosQueryFSInfo) whether or not it is switched.
+constexpr ULONG FERR_DISABLEHARDERR = 0x0000;
+constexpr ULONG FERR_ENABLEHARDERR = 0x0001;
+constexpr ULONG FERR_ENABLEEXCEPTION = 0x0000;
+constexpr ULONG FERR_DISABLEEXCEPTION = 0x0002;
+APIRET DosError(ULONG error);
+
+// --- Files -----------------------------------------------------------------
+using HDIR = LHANDLE;
+using HFILE = LHANDLE;
+constexpr HDIR HDIR_SYSTEM = 1;
+constexpr HDIR HDIR_CREATE = 0xFFFFFFFF;
+constexpr ULONG FIL_STANDARD = 1;
+constexpr ULONG FILE_NORMAL = 0x0000;
+constexpr ULONG FILE_READONLY = 0x0001;
+constexpr ULONG FILE_HIDDEN = 0x0002;
+constexpr ULONG FILE_SYSTEM = 0x0004;
+constexpr ULONG FILE_DIRECTORY = 0x0010;
+constexpr ULONG FILE_ARCHIVED = 0x0020;
+
+struct FILEFINDBUF3 {
+    ULONG oNextEntryOffset = 0; // 0: one entry is returned per call
+    std::time_t lastWrite = 0;  // seconds since the epoch
+    // Sizes are 64 bits wide: a swap file on Linux may well exceed 4 GiB.
+    std::uint64_t cbFile = 0;      // end of data
+    std::uint64_t cbFileAlloc = 0; // space taken on the drive
+    ULONG attrFile = 0;
+    UCHAR cchName = 0;
+    CHAR achName[256] = {};
+};
+
+// The first entry matching fileSpec: a drive path (S:\SWAPPER.DAT) or Linux
+// path; '*' and '?' may stand in the last component (matched ignoring case).
+// Follows symbolic links. Directories match only with FILE_DIRECTORY in
+// attribute. *pcFileNames is set to the entries returned (0 or 1).
+// Not found: ERROR_NO_MORE_FILES for a pattern, ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND for a name; a drive that does not answer in time:
+// ERROR_NOT_READY. *phdir HDIR_CREATE gets a new handle, HDIR_SYSTEM stays.
+APIRET DosFindFirst(const char* fileSpec, HDIR* phdir, ULONG attribute, FILEFINDBUF3* buffer,
+                    ULONG cbBuffer, ULONG* pcFileNames, ULONG infoLevel);
+APIRET DosFindClose(HDIR hdir);
+
+// --- Drives and file systems ----------------------------------------------
+constexpr ULONG FSIL_ALLOC = 1;
+constexpr ULONG FSIL_VOLSER = 2;
+
+#pragma pack(push, 1)
+// 18 bytes, as callers size it. Bytes = cSectorUnit * cUnit * cbSector.
+struct FSALLOCATE {
+    ULONG idFileSystem;
+    ULONG cSectorUnit;
+    ULONG cUnit;      // total units
+    ULONG cUnitAvail; // units free for an ordinary user
+    USHORT cbSector;
+};
+struct VOLUMELABEL {
+    BYTE cch;
+    CHAR szVolLabel[12]; // at most 11 characters, terminated
+};
+// 17 bytes.
+struct FSINFO {
+    ULONG ulVSN; // serial: the device number of the file system
+    VOLUMELABEL vol;
+};
+#pragma pack(pop)
+static_assert(sizeof(FSALLOCATE) == 18 && sizeof(FSINFO) == 17);
+
+// Space or label of a drive (1 = A, 0 = the drive of the current
+// directory). The space comes from statvfs: one sector per unit, bytes per
+// sector the fragment size; on drives whose unit count would not fit 32 bits
+// the units are made larger (more sectors per unit) so the product stays
+// right. The query never blocks longer than a deadline (about a second): a
+// dead network or FUSE mount answers ERROR_NOT_READY, and so does a mapped
+// directory that does not exist. Unmapped drive: ERROR_INVALID_DRIVE.
+// Level not 1 or 2: ERROR_INVALID_LEVEL; buffer too small:
+// ERROR_BUFFER_OVERFLOW. The label is that of udev's by-label links, empty
+// when the file system has none.
+APIRET DosQueryFSInfo(ULONG disk, ULONG infoLevel, void* buffer, ULONG cbBuffer);
+
+constexpr ULONG FSAIL_QUERYNAME = 1;
+constexpr ULONG FSAIL_DEVNUMBER = 2;
+constexpr ULONG FSAIL_DRVNUMBER = 3;
+constexpr USHORT FSAT_CHARDEV = 1;
+constexpr USHORT FSAT_PSEUDODEV = 2;
+constexpr USHORT FSAT_LOCALDRV = 3;
+constexpr USHORT FSAT_REMOTEDRV = 4;
+
+struct FSQBUFFER2 {
+    USHORT iType = 0;         // FSAT_LOCALDRV or FSAT_REMOTEDRV
+    CHAR szName[4] = {};      // "C:"
+    CHAR szFSDName[64] = {};  // kernel file system type ("ext4", "nfs4"); "cdfs" for discs
+    CHAR szFSAData[256] = {}; // what is mounted: device or server share
+};
+
+// Attach information of a drive, named "X:" (FSAIL_QUERYNAME) or numbered
+// by ordinal (FSAIL_DRVNUMBER, 1 = A). *pcbBuffer must be at least
+// sizeof(FSQBUFFER2). Unmapped: ERROR_INVALID_DRIVE; a mapped directory
+// that is missing or does not answer in time: ERROR_NOT_READY.
+APIRET DosQueryFSAttach(const char* deviceName, ULONG ordinal, ULONG infoLevel,
+                        FSQBUFFER2* buffer, ULONG* pcbBuffer);
+
+// Drives opened for device control: DosOpen of "X:" with OPEN_FLAGS_DASD
+// (the only kind of open the program makes) and DosDevIOCtl
+// IOCTL_DISK/DSK_BLOCKREMOVABLE, whose data byte answers 0 for a removable
+// medium and 1 for a fixed one (USB, MMC, optical and devices the kernel
+// marks removable count as removable).
+constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
+constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
+constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
+constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+constexpr ULONG OPEN_FLAGS_FAIL_ON_ERROR = 0x2000;
+constexpr ULONG OPEN_FLAGS_DASD = 0x8000;
+constexpr ULONG IOCTL_DISK = 8;
+constexpr ULONG DSK_BLOCKREMOVABLE = 0x20;
+
+APIRET DosOpen(const char* fileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULONG attribute,
+               ULONG openFlags, ULONG openMode, void* extendedAttributes);
+APIRET DosDevIOCtl(HFILE hf, ULONG category, ULONG function, void* params, ULONG cbParamsMax,
+                   ULONG* pcbParams, void* data, ULONG cbDataMax, ULONG* pcbData);
+APIRET DosClose(HFILE hf);
+
+// --- Processes ---------------------------------------------------------------
+// The layout of the snapshot is in proc_status.h. DosQProcStatus resizes the
+// buffer to hold every process and thread and fills it; nothing is cut off.
+APIRET DosQProcStatus(std::vector<BYTE>& buffer);
+
+// The number of processes and of threads in the system, cheaply (no file per
+// process is read): what a sample needs every second. Note that the sampler
+// shows one more process than there are process records; this call returns
+// the processes themselves.
+APIRET DosQueryProcessCounts(ULONG* pcProcesses, ULONG* pcThreads);
+
+// The full path of a module from a snapshot (executables and shared objects
+// mapped by processes). A name longer than cbName - 1 is cut to fit and
+// answers ERROR_BAD_LENGTH; an unknown handle ERROR_INVALID_HANDLE (and an
+// empty text).
+APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, char* pch);
+
+// --- Sound -------------------------------------------------------------------
+// A tone of frequency Hz (37..32767) for duration ms on the default sound
+// device; returns when it has sounded. Without a sound device it returns at
+// once (ERROR_NOT_READY); with a device that stops draining it gives up
+// shortly after the tone's length.
+APIRET DosBeep(ULONG frequency, ULONG duration);
 
 namespace platform {
 // The running program's own file (the link /proc/self/exe points to).

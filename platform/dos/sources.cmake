@@ -1,8 +1,19 @@
 # Control-program services on Linux (the country information has its own list).
 target_sources(veltrix_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/alsa_sound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deadline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive_map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drive_queries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_file_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_processes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mountinfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/search_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_info.cpp)
+
+find_package(ALSA REQUIRED)
+find_package(Threads REQUIRED)
+target_link_libraries(veltrix_platform PRIVATE ALSA::ALSA Threads::Threads)

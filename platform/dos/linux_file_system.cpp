@@ -1,0 +1,367 @@
+// Files and drives on Linux: stat, statvfs, the mount table, udev's label
+// links and sysfs. Anything that touches a drive's own file system runs
+// under a deadline, keyed by its mount point, so a dead mount costs one
+// deadline and then fails at once until it answers again.
+#include "platform/dos/linux_backends.h"
+
+#include "platform/dos/deadline.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/mount_table.h"
+#include "platform/dos/paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace platform::dos {
+
+namespace {
+
+using drives::MountEntry;
+
+struct DriveSite {
+    std::string root;  // the directory of the drive
+    MountEntry mount;  // the mount holding it (by the table's text)
+    bool isMountPoint; // root is that mount's mount point
+};
+
+APIRET siteOf(int drive, DriveSite& site) {
+    site.root = drives::rootOf(drive);
+    if (site.root.empty()) return ERROR_INVALID_DRIVE;
+    auto table = drives::currentMounts();
+    if (const MountEntry* m = drives::mountHolding(table->mounts, site.root)) site.mount = *m;
+    else site.mount.mountPoint = "/";
+    site.isMountPoint = site.mount.mountPoint == site.root;
+    return NO_ERROR;
+}
+
+APIRET errorOf(int err) {
+    switch (err) {
+    case 0: return NO_ERROR;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM: return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_NOT_READY; // EIO, ENOTCONN, ESTALE, ...
+    }
+}
+
+// Runs a query on the drive's mount under the deadline. The query must own
+// what it touches: it may outlive this call.
+APIRET runOnMount(const std::string& mountPoint, std::function<APIRET()> query) {
+    auto result = std::make_shared<APIRET>(ERROR_NOT_READY);
+    bool finished = runWithDeadline(
+        mountPoint, [result, query = std::move(query)] { *result = query(); }, queryDeadline());
+    return finished ? *result : ERROR_NOT_READY;
+}
+
+// Drive paths as the program writes them map to the same Linux path every
+// second; remember it while it still names something.
+std::mutex resolvedLock;
+std::map<std::string, std::string> resolvedPaths;
+
+std::string resolveRemembered(const std::string& root, const std::string& rest) {
+    std::string key = root + '\n' + rest;
+    {
+        std::lock_guard<std::mutex> hold(resolvedLock);
+        auto it = resolvedPaths.find(key);
+        struct stat st;
+        if (it != resolvedPaths.end() && lstat(it->second.c_str(), &st) == 0) return it->second;
+    }
+    std::string path = drives::matchComponents(root, rest);
+    std::lock_guard<std::mutex> hold(resolvedLock);
+    if (resolvedPaths.size() > 256) resolvedPaths.clear();
+    resolvedPaths[key] = path;
+    return path;
+}
+
+void fillFacts(const std::string& name, const struct stat& st, FileFacts& out) {
+    out.name = name;
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
+    out.modified = st.st_mtime;
+    out.directory = S_ISDIR(st.st_mode);
+    out.readOnly = (st.st_mode & 0222) == 0;
+    out.hidden = !name.empty() && name[0] == '.';
+}
+
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+APIRET findNamed(const std::string& root, const std::string& rest, bool wantDirs,
+                 FileFacts& out) {
+    std::string path = resolveRemembered(root, rest);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        int err = errno;
+        if (err == ENOENT) {
+            // The platform tells a missing file from a missing directory.
+            std::string parent = path.substr(0, path.find_last_of('/'));
+            struct stat dir;
+            if (!parent.empty() && (stat(parent.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
+                return ERROR_PATH_NOT_FOUND;
+        }
+        return errorOf(err);
+    }
+    if (S_ISDIR(st.st_mode) && !wantDirs) return ERROR_FILE_NOT_FOUND;
+    fillFacts(baseName(path), st, out);
+    return NO_ERROR;
+}
+
+APIRET findPattern(const std::string& root, const std::string& dirPart,
+                   const std::string& pattern, bool wantDirs, FileFacts& out) {
+    std::string dir = drives::matchComponents(root, dirPart);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : errorOf(errno);
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD | FNM_PERIOD) == 0)
+            names.emplace_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) {
+        struct stat st;
+        std::string path = dir + (dir.back() == '/' ? "" : "/") + n;
+        if (stat(path.c_str(), &st) != 0) continue; // vanished, or a dangling link
+        if (S_ISDIR(st.st_mode) && !wantDirs) continue;
+        fillFacts(n, st, out);
+        return NO_ERROR;
+    }
+    return ERROR_NO_MORE_FILES;
+}
+
+// udev's by-label names escape unusual bytes as \xHH.
+std::string decodeUdevName(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
+            out += static_cast<char>(std::stoi(std::string(s.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Facts about devices, read again whenever the mount table changes.
+struct DeviceFacts {
+    unsigned long generation = 0;
+    std::map<dev_t, std::string> labels;
+    std::map<dev_t, bool> removable;
+};
+
+std::mutex deviceLock;
+DeviceFacts deviceFacts;
+
+DeviceFacts& currentDeviceFacts() {
+    auto table = drives::currentMounts();
+    if (deviceFacts.generation != table->generation) {
+        deviceFacts = DeviceFacts{};
+        deviceFacts.generation = table->generation;
+        if (DIR* d = opendir("/dev/disk/by-label")) {
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] == '.') continue;
+                struct stat st; // a node in devtmpfs: never hangs
+                std::string link = std::string("/dev/disk/by-label/") + e->d_name;
+                if (stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+                    deviceFacts.labels[st.st_rdev] = decodeUdevName(e->d_name);
+            }
+            closedir(d);
+        }
+    }
+    return deviceFacts;
+}
+
+bool readFlag(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "re");
+    if (!f) return false;
+    int c = std::fgetc(f);
+    std::fclose(f);
+    return c == '1';
+}
+
+std::string realPath(const std::string& path) {
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// The sysfs directory of the whole disk behind a block device (a
+// partition's parent), or empty.
+std::string diskDirectory(unsigned major, unsigned minor) {
+    std::string dev = realPath("/sys/dev/block/" + std::to_string(major) + ":" +
+                               std::to_string(minor));
+    if (dev.empty()) return {};
+    if (access((dev + "/partition").c_str(), F_OK) == 0) dev = dev.substr(0, dev.rfind('/'));
+    return dev;
+}
+
+bool diskIsRemovable(const std::string& disk, int depth) {
+    if (disk.empty() || depth > 4) return false;
+    if (readFlag(disk + "/removable")) return true;
+    std::string name = baseName(disk);
+    if (name.rfind("sr", 0) == 0 || name.rfind("mmcblk", 0) == 0) return true;
+    if (disk.find("/usb") != std::string::npos) return true;
+    // Mapped devices (encryption, LVM) take after the disks below them.
+    if (DIR* d = opendir((disk + "/slaves").c_str())) {
+        bool any = false;
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            std::string below = realPath(disk + "/slaves/" + e->d_name);
+            if (access((below + "/partition").c_str(), F_OK) == 0)
+                below = below.substr(0, below.rfind('/'));
+            any = any || diskIsRemovable(below, depth + 1);
+        }
+        closedir(d);
+        return any;
+    }
+    return false;
+}
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The mount a drive path's file lies on, by text alone (nothing is looked
+// at on disk): the path may name a deeper mount than the drive root's, and
+// its components may differ in case from the mount point's.
+std::string guardingMount(const std::string& root, const std::string& rest) {
+    std::string path;
+    for (char c : root + "/" + rest) {
+        if (c == '\\') c = '/';
+        if (c != '/' || path.empty() || path.back() != '/') path += c;
+    }
+    path = lowered(path);
+    auto table = drives::currentMounts();
+    std::string best = "/";
+    for (const auto& m : table->mounts)
+        if (m.mountPoint.size() >= best.size() && drives::pathIsUnder(path, lowered(m.mountPoint)))
+            best = m.mountPoint;
+    return best;
+}
+
+class LinuxFileSystem final : public FileSystem {
+public:
+    bool hasDrive(int drive) override { return !drives::rootOf(drive).empty(); }
+
+    APIRET findFile(std::string_view path, bool wantDirs, FileFacts& out) override {
+        std::string root = "/";
+        if (drives::hasDriveLetter(path)) {
+            int drive = std::toupper(static_cast<unsigned char>(path[0])) - 'A' + 1;
+            root = drives::rootOf(drive);
+            if (root.empty()) return ERROR_INVALID_DRIVE;
+            path.remove_prefix(2);
+        }
+        std::string rest(path);
+        std::string key = guardingMount(root, rest);
+        auto sep = rest.find_last_of("\\/");
+        std::string last = sep == std::string::npos ? rest : rest.substr(sep + 1);
+        std::string dirPart = sep == std::string::npos ? "" : rest.substr(0, sep);
+        bool pattern = last.find_first_of("*?") != std::string::npos;
+        auto facts = std::make_shared<FileFacts>();
+        APIRET rc = runOnMount(key, [=] {
+            return pattern ? findPattern(root, dirPart, last, wantDirs, *facts)
+                           : findNamed(root, rest, wantDirs, *facts);
+        });
+        if (rc == NO_ERROR) out = *facts;
+        return rc;
+    }
+
+    APIRET queryAttach(int drive, AttachFacts& out) override {
+        DriveSite site;
+        if (APIRET rc = siteOf(drive, site)) return rc;
+        if (!site.isMountPoint) {
+            // A mapped directory that is missing is a drive without a medium.
+            std::string root = site.root;
+            APIRET rc = runOnMount(site.mount.mountPoint, [root] {
+                struct stat st;
+                if (stat(root.c_str(), &st) != 0) return ERROR_NOT_READY;
+                return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_NOT_READY;
+            });
+            if (rc != NO_ERROR) return ERROR_NOT_READY;
+        }
+        out.fsType = site.mount.fsType;
+        out.source = site.mount.source;
+        out.remote = drives::isNetworkFsType(site.mount.fsType);
+        return NO_ERROR;
+    }
+
+    APIRET querySpace(int drive, SpaceFacts& out) override {
+        DriveSite site;
+        if (APIRET rc = siteOf(drive, site)) return rc;
+        auto facts = std::make_shared<SpaceFacts>();
+        std::string root = site.root;
+        APIRET rc = runOnMount(site.mount.mountPoint, [root, facts] {
+            struct statvfs vfs;
+            if (statvfs(root.c_str(), &vfs) != 0)
+                return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : errorOf(errno);
+            facts->unitBytes = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+            facts->totalUnits = vfs.f_blocks;
+            facts->freeUnits = vfs.f_bavail;
+            return NO_ERROR;
+        });
+        if (rc == NO_ERROR) out = *facts;
+        return rc;
+    }
+
+    APIRET queryLabel(int drive, LabelFacts& out) override {
+        DriveSite site;
+        if (APIRET rc = siteOf(drive, site)) return rc;
+        dev_t dev = makedev(site.mount.major, site.mount.minor);
+        out.serial = (site.mount.major << 20) | (site.mount.minor & 0xFFFFF);
+        std::lock_guard<std::mutex> hold(deviceLock);
+        auto& facts = currentDeviceFacts();
+        auto it = facts.labels.find(dev);
+        out.label = it == facts.labels.end() ? std::string() : it->second;
+        return NO_ERROR;
+    }
+
+    APIRET queryRemovable(int drive, bool& removable) override {
+        DriveSite site;
+        if (APIRET rc = siteOf(drive, site)) return rc;
+        removable = false;
+        if (site.mount.major == 0) return NO_ERROR; // no block device: tmpfs, network, ...
+        dev_t dev = makedev(site.mount.major, site.mount.minor);
+        std::lock_guard<std::mutex> hold(deviceLock);
+        auto& facts = currentDeviceFacts();
+        auto it = facts.removable.find(dev);
+        if (it == facts.removable.end())
+            it = facts.removable
+                     .emplace(dev, diskIsRemovable(
+                                       diskDirectory(site.mount.major, site.mount.minor), 0))
+                     .first;
+        removable = it->second;
+        return NO_ERROR;
+    }
+};
+
+} // namespace
+
+FileSystem& linuxFileSystem() {
+    static LinuxFileSystem* fs = new LinuxFileSystem;
+    return *fs;
+}
+
+} // namespace platform::dos

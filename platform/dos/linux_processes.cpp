@@ -1,0 +1,241 @@
+// Processes and threads from /proc. Counting reads one directory and one
+// small file; the full listing reads a few files per process and thread and
+// is meant for snapshots a person asked for.
+#include "platform/dos/linux_backends.h"
+
+#include "platform/dos/dos.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform::dos {
+
+namespace {
+
+bool isNumber(const char* name) {
+    if (!*name) return false;
+    for (const char* p = name; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+ULONG toUlong(std::string_view s) {
+    std::uint64_t v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return static_cast<ULONG>(v);
+}
+
+// A small /proc file read whole; false when it is gone or unreadable.
+bool readSmall(int dirFd, const char* path, std::string& out) {
+    int fd = openat(dirFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return !out.empty();
+}
+
+// Fields of a stat line after the command name, which may itself hold
+// blanks and parentheses: [0] is the state (field 3 of the file).
+std::vector<std::string_view> statFields(std::string_view line) {
+    std::vector<std::string_view> f;
+    auto close = line.rfind(')');
+    if (close == std::string_view::npos) return f;
+    line.remove_prefix(close + 1);
+    while (!line.empty()) {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\n')) line.remove_prefix(1);
+        auto end = line.find_first_of(" \n");
+        if (!line.empty()) f.push_back(line.substr(0, end));
+        line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+    }
+    return f;
+}
+
+// Index into statFields: file field number minus 3.
+constexpr int kState = 0, kParent = 1, kSession = 3, kTty = 4, kFlags = 6, kUserTicks = 11,
+              kSystemTicks = 12, kPriority = 15;
+constexpr unsigned long kKernelThreadFlag = 0x00200000; // PF_KTHREAD
+
+ULONG ticksToMs(std::string_view ticks) {
+    static const long perSecond = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
+    std::uint64_t t = 0;
+    std::from_chars(ticks.data(), ticks.data() + ticks.size(), t);
+    std::uint64_t ms = t * 1000 / static_cast<std::uint64_t>(perSecond);
+    return ms > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<ULONG>(ms);
+}
+
+UCHAR threadState(char linuxState, bool isCaller) {
+    switch (linuxState) {
+    case 'R': return isCaller ? 5 : 1; // running or runnable; the reader itself runs
+    case 'S':
+    case 'D':
+    case 'I':
+    case 'W':
+    case 'P': return 2;
+    case 'T':
+    case 't': return 9;
+    default: return 0; // zombie, dead
+    }
+}
+
+std::string readLink(int dirFd, const char* path) {
+    char buf[4096];
+    ssize_t n = readlinkat(dirFd, path, buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string s(buf, static_cast<std::size_t>(n));
+    constexpr std::string_view deleted = " (deleted)";
+    if (s.ends_with(deleted)) s.resize(s.size() - deleted.size());
+    return s;
+}
+
+void readMaps(int procFd, const std::string& pid, ProcessFacts& p) {
+    std::string maps;
+    if (!readSmall(procFd, (pid + "/maps").c_str(), maps)) return;
+    std::set<std::string_view> seen;
+    std::string_view text = maps;
+    while (!text.empty()) {
+        auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        // start-end perms offset dev inode [path]
+        auto sp = line.find(' ');
+        if (sp == std::string_view::npos || sp + 4 >= line.size()) continue;
+        if (line[sp + 4] == 's') ++p.sharedMemCount;
+        auto slash = line.find('/');
+        if (slash == std::string_view::npos) continue;
+        std::string_view path = line.substr(slash);
+        if (path.ends_with(" (deleted)")) path.remove_suffix(10);
+        auto name = path.substr(path.rfind('/') + 1);
+        if (name.find(".so") == std::string_view::npos || path == p.executable) continue;
+        if (seen.insert(path).second) p.modules.emplace_back(path);
+    }
+}
+
+void readThreads(int procFd, const std::string& pid, ProcessFacts& p) {
+    int taskFd = openat(procFd, (pid + "/task").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (taskFd < 0) return;
+    DIR* d = fdopendir(taskFd);
+    if (!d) {
+        close(taskFd);
+        return;
+    }
+    const long self = syscall(SYS_gettid);
+    std::string line;
+    while (dirent* e = readdir(d)) {
+        if (!isNumber(e->d_name)) continue;
+        if (!readSmall(taskFd, (std::string(e->d_name) + "/stat").c_str(), line)) continue;
+        auto f = statFields(line);
+        if (f.size() <= kPriority) continue; // vanished mid-read
+        ThreadFacts t;
+        t.tid = toUlong(e->d_name);
+        t.priority = toUlong(f[kPriority]);
+        t.userMs = ticksToMs(f[kUserTicks]);
+        t.systemMs = ticksToMs(f[kSystemTicks]);
+        t.state = threadState(f[kState].empty() ? '?' : f[kState][0], t.tid == self);
+        p.threads.push_back(t);
+    }
+    closedir(d);
+}
+
+class LinuxProcesses final : public Processes {
+public:
+    APIRET count(ULONG& processes, ULONG& threads) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (procFd_ < 0) procFd_ = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (loadFd_ < 0) loadFd_ = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+        if (procFd_ < 0 || loadFd_ < 0) return ERROR_ACCESS_DENIED;
+
+        // Numeric entries of /proc, read straight from the directory stream.
+        ULONG n = 0;
+        if (lseek(procFd_, 0, SEEK_SET) < 0) return ERROR_NOT_READY;
+        alignas(8) char buf[32768];
+        for (;;) {
+            long got = syscall(SYS_getdents64, procFd_, buf, sizeof buf);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            for (long off = 0; off < got;) {
+                // struct linux_dirent64: ino 8, off 8, reclen 2, type 1, name
+                unsigned short reclen;
+                std::memcpy(&reclen, buf + off + 16, sizeof reclen);
+                const char* name = buf + off + 19;
+                if (name[0] >= '1' && name[0] <= '9') ++n;
+                off += reclen;
+            }
+        }
+        // Threads: "load1 load5 load15 running/total lastpid". The total is
+        // the kernel's task count at full width (sysinfo's is 16 bits).
+        char text[128];
+        ssize_t len = pread(loadFd_, text, sizeof text - 1, 0);
+        if (len <= 0) return ERROR_NOT_READY;
+        text[len] = '\0';
+        const char* slash = std::strchr(text, '/');
+        if (!slash) return ERROR_NOT_READY;
+        processes = n;
+        threads = static_cast<ULONG>(std::strtoul(slash + 1, nullptr, 10));
+        return NO_ERROR;
+    }
+
+    APIRET list(std::vector<ProcessFacts>& out) override {
+        out.clear();
+        int procFd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (procFd < 0) return ERROR_ACCESS_DENIED;
+        DIR* d = fdopendir(dup(procFd));
+        if (!d) {
+            close(procFd);
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+        std::string line;
+        while (dirent* e = readdir(d)) {
+            if (!isNumber(e->d_name)) continue;
+            std::string pid = e->d_name;
+            if (!readSmall(procFd, (pid + "/stat").c_str(), line)) continue; // ended
+            auto f = statFields(line);
+            if (f.size() <= kPriority) continue;
+            ProcessFacts p;
+            p.pid = toUlong(pid);
+            p.parentPid = toUlong(f[kParent]);
+            p.session = toUlong(f[kSession]);
+            unsigned long flags = std::strtoul(std::string(f[kFlags]).c_str(), nullptr, 10);
+            bool kernel = (flags & kKernelThreadFlag) != 0;
+            p.type = !kernel && f[kTty] != "0" ? 2 : 4;
+            char state = f[kState].empty() ? '?' : f[kState][0];
+            p.status = state == 'Z' || state == 'X' ? 0x44 : 0;
+            if (!kernel) {
+                p.executable = readLink(procFd, (pid + "/exe").c_str());
+                readMaps(procFd, pid, p);
+            }
+            readThreads(procFd, pid, p);
+            out.push_back(std::move(p));
+        }
+        closedir(d);
+        close(procFd);
+        return NO_ERROR;
+    }
+
+private:
+    std::mutex lock_;
+    int procFd_ = -1;
+    int loadFd_ = -1;
+};
+
+} // namespace
+
+Processes& linuxProcesses() {
+    static LinuxProcesses* p = new LinuxProcesses;
+    return *p;
+}
+
+} // namespace platform::dos

@@ -1,0 +1,281 @@
+// Drive queries on the real machine (the root file system, mapped
+// directories, a tmpfs, a FUSE mount that never answers) and the records
+// built from the facts (through the fake file system).
+#include "platform/dos/deadline.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/mountinfo.h"
+#include "tests/dos/temp_dir.h"
+#include "tests/support/fake_dos.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using dostest::ScopedEnv;
+using dostest::TempDir;
+
+namespace {
+
+double bytesOf(const FSALLOCATE& a, ULONG units) {
+    return static_cast<double>(a.cSectorUnit) * units * a.cbSector;
+}
+
+APIRET attach(const char* device, FSQBUFFER2& out) {
+    ULONG cb = sizeof out;
+    return DosQueryFSAttach(device, 0, FSAIL_QUERYNAME, &out, &cb);
+}
+
+// Answers DSK_BLOCKREMOVABLE the way the drive scan asks it.
+APIRET removability(const char* device, BYTE& answer) {
+    HFILE hf = 0;
+    ULONG action = 0;
+    APIRET rc = DosOpen(device, &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                        OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_SHARE_DENYNONE |
+                            OPEN_ACCESS_READONLY,
+                        nullptr);
+    if (rc) return rc;
+    BYTE param = 0;
+    ULONG cbParam = 1, cbData = 1;
+    rc = DosDevIOCtl(hf, IOCTL_DISK, DSK_BLOCKREMOVABLE, &param, 1, &cbParam, &answer, 1, &cbData);
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    return rc;
+}
+
+std::string rootFsType() {
+    std::ifstream in("/proc/self/mountinfo");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto mounts = platform::drives::parseMountInfo(text.str());
+    return platform::drives::mountHolding(mounts, "/")->fsType;
+}
+
+class RealDrivesTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::drives::reload(); }
+    void TearDown() override { platform::drives::reload(); }
+    TempDir tree;
+    std::string missing = tree / "missing";
+    ScopedEnv drives{"VELTRIX_DRIVES",
+                     ("C=/;S=" + tree.path() + ";M=" + missing).c_str()};
+};
+
+TEST_F(RealDrivesTest, RootFileSystemHasSaneSizes) {
+    FSALLOCATE a{};
+    ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    struct statvfs vfs;
+    ASSERT_EQ(statvfs("/", &vfs), 0);
+    EXPECT_EQ(a.cSectorUnit, 1u);
+    EXPECT_EQ(a.cbSector, vfs.f_frsize);
+    EXPECT_EQ(a.cUnit, vfs.f_blocks);
+    EXPECT_GT(a.cUnit, 0u);
+    EXPECT_LE(a.cUnitAvail, a.cUnit);
+    EXPECT_NEAR(bytesOf(a, a.cUnitAvail), static_cast<double>(vfs.f_bavail) * vfs.f_frsize,
+                64.0 * 1024 * 1024); // others write meanwhile
+
+    FSQBUFFER2 q;
+    ASSERT_EQ(attach("C:", q), NO_ERROR);
+    EXPECT_EQ(q.iType, FSAT_LOCALDRV);
+    EXPECT_STREQ(q.szName, "C:");
+    EXPECT_EQ(std::string(q.szFSDName), rootFsType());
+    FSINFO info{};
+    EXPECT_EQ(DosQueryFSInfo(3, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+    EXPECT_EQ(info.vol.cch, std::strlen(info.vol.szVolLabel));
+    BYTE answer = 9;
+    ASSERT_EQ(removability("C:", answer), NO_ERROR);
+    EXPECT_EQ(answer, 1) << "the root disk counts as fixed";
+}
+
+TEST_F(RealDrivesTest, MappedDirectoriesMissingOnesAndUnmappedLetters) {
+    FSALLOCATE a{};
+    EXPECT_EQ(DosQueryFSInfo(19, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    FSQBUFFER2 q;
+    EXPECT_EQ(attach("s:", q), NO_ERROR);
+    EXPECT_EQ(attach("M:", q), ERROR_NOT_READY);
+    EXPECT_EQ(DosQueryFSInfo(13, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);
+    EXPECT_EQ(attach("Q:", q), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosQueryFSInfo(17, FSIL_ALLOC, &a, sizeof a), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosQueryFSInfo(27, FSIL_ALLOC, &a, sizeof a), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, 17), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosQueryFSInfo(3, 3, &a, sizeof a), ERROR_INVALID_LEVEL);
+    BYTE answer;
+    EXPECT_EQ(removability("Q:", answer), ERROR_INVALID_DRIVE);
+    HFILE hf;
+    EXPECT_EQ(DosOpen((tree / "file").c_str(), &hf, nullptr, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0,
+                      nullptr),
+              ERROR_INVALID_PARAMETER);
+    // The missing directory appears: the drive answers from then on.
+    tree.mkdir("missing");
+    EXPECT_EQ(attach("M:", q), NO_ERROR);
+    EXPECT_EQ(DosQueryFSInfo(13, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+}
+
+TEST_F(RealDrivesTest, TmpfsShowsItsOwnSizeAndType) {
+    std::string point = tree.mkdir("ram");
+    if (mount("veltrix-test", point.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    ScopedEnv map("VELTRIX_DRIVES", ("C=/;R=" + point).c_str());
+    platform::drives::reload();
+    FSALLOCATE a{};
+    APIRET space = DosQueryFSInfo(18, FSIL_ALLOC, &a, sizeof a);
+    FSQBUFFER2 q;
+    APIRET type = attach("R:", q);
+    umount(point.c_str());
+    ASSERT_EQ(space, NO_ERROR);
+    EXPECT_EQ(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
+    ASSERT_EQ(type, NO_ERROR);
+    EXPECT_STREQ(q.szFSDName, "tmpfs");
+    EXPECT_STREQ(q.szFSAData, "veltrix-test");
+}
+
+// A FUSE file system whose server never answers: every request to it
+// blocks until the device is closed, like a dead network mount.
+class HungFuseMount {
+public:
+    explicit HungFuseMount(const std::string& point) : point_(point) {
+        fd_ = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) return;
+        std::string options = "fd=" + std::to_string(fd_) + ",rootmode=40000,user_id=0,group_id=0";
+        mounted_ = mount("veltrix-hung", point.c_str(), "fuse", MS_NOSUID | MS_NODEV,
+                         options.c_str()) == 0;
+    }
+    ~HungFuseMount() {
+        release();
+        if (mounted_) umount2(point_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Aborts the connection: blocked requests fail with ENOTCONN.
+    void release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    std::string point_;
+    int fd_ = -1;
+    bool mounted_ = false;
+};
+
+template <typename F>
+std::chrono::milliseconds timed(F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 t0);
+}
+
+TEST_F(RealDrivesTest, DeadMountFailsWithinTheDeadlineAndNothingElseWaits) {
+    std::string point = tree.mkdir("dead");
+    HungFuseMount dead(point);
+    if (!dead.mounted()) GTEST_SKIP() << "mounting FUSE is not permitted here";
+    auto oldDeadline = platform::dos::queryDeadline();
+    platform::dos::setQueryDeadline(200ms);
+    ScopedEnv map("VELTRIX_DRIVES", ("C=/;N=" + point).c_str());
+    platform::drives::reload();
+
+    FSALLOCATE a{};
+    APIRET rc = NO_ERROR;
+    auto first = timed([&] { rc = DosQueryFSInfo(14, FSIL_ALLOC, &a, sizeof a); });
+    EXPECT_EQ(rc, ERROR_NOT_READY);
+    EXPECT_LT(first, 1500ms);
+    auto again = timed([&] { rc = DosQueryFSInfo(14, FSIL_ALLOC, &a, sizeof a); });
+    EXPECT_EQ(rc, ERROR_NOT_READY);
+    EXPECT_LT(again, 50ms);
+    HDIR hdir = HDIR_SYSTEM;
+    ULONG count = 1;
+    FILEFINDBUF3 entry;
+    auto file = timed([&] {
+        rc = DosFindFirst("N:\\SWAPPER.DAT", &hdir, 0, &entry, sizeof entry, &count, FIL_STANDARD);
+    });
+    EXPECT_EQ(rc, ERROR_NOT_READY);
+    EXPECT_LT(file, 1500ms);
+    // Other drives answer, and listing the mounts looks at none of them.
+    EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    {
+        ScopedEnv automatic("VELTRIX_DRIVES", nullptr);
+        ScopedEnv config("XDG_CONFIG_HOME", tree.path().c_str());
+        platform::drives::reload();
+        auto listing = timed([&] { EXPECT_EQ(platform::drives::rootOf(platform::drives::driveOf(point)), point); });
+        EXPECT_LT(listing, 50ms);
+    }
+    // The server goes away: the blocked call returns and the drive answers
+    // (with an error) at once again.
+    dead.release();
+    platform::drives::reload();
+    bool answered = false;
+    for (int i = 0; i < 100 && !answered; ++i) {
+        auto t = timed([&] { rc = DosQueryFSInfo(14, FSIL_ALLOC, &a, sizeof a); });
+        answered = t < 50ms && rc == ERROR_NOT_READY && i > 0;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(answered);
+    platform::dos::setQueryDeadline(oldDeadline);
+}
+
+// Records built from the facts, through the fake.
+TEST(DriveRecords, AllocationFitsThirtyTwoBitsWithoutLosingBytes) {
+    fakes::FakeFileSystem fs;
+    struct Row {
+        const char* name;
+        std::uint64_t unitBytes, total, free;
+    } rows[] = {
+        {"ordinary", 4096, 1'000'000, 250'000},
+        {"64 TiB", 4096, 1ull << 34, 1ull << 33},
+        {"1 MiB fragments", 1 << 20, 100'000, 99'999},
+        {"free above total", 4096, 1000, 2000},
+        {"empty", 4096, 0, 0},
+    };
+    for (const auto& r : rows) {
+        auto& d = fs.drive('D');
+        d.unitBytes = r.unitBytes, d.totalUnits = r.total, d.freeUnits = r.free;
+        FSALLOCATE a{};
+        ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &a, sizeof a), NO_ERROR) << r.name;
+        double total = static_cast<double>(r.unitBytes) * r.total;
+        double free = static_cast<double>(r.unitBytes) * std::min(r.free, r.total);
+        EXPECT_LE(bytesOf(a, a.cUnit), total) << r.name;
+        EXPECT_GE(bytesOf(a, a.cUnit), total * 0.999999) << r.name;
+        EXPECT_LE(bytesOf(a, a.cUnitAvail), free) << r.name;
+        EXPECT_GE(bytesOf(a, a.cUnitAvail), free * 0.999999) << r.name;
+        EXPECT_LE(a.cUnitAvail, a.cUnit) << r.name;
+    }
+}
+
+TEST(DriveRecords, AttachNamesAndLabels) {
+    fakes::FakeFileSystem fs;
+    fs.drive('E').fsType = "iso9660";
+    fs.drive('E').removable = true;
+    fs.drive('F') = fakes::FakeDrive{"nfs4", true, "server:/export"};
+    fs.drive('G').label = "A VERY LONG LABEL";
+    fs.drive('G').serial = 0x1234;
+    fs.drive('H').attachError = ERROR_NOT_READY;
+    FSQBUFFER2 q;
+    ASSERT_EQ(attach("E:", q), NO_ERROR);
+    EXPECT_STREQ(q.szFSDName, "cdfs");
+    BYTE answer = 9;
+    ASSERT_EQ(removability("E:", answer), NO_ERROR);
+    EXPECT_EQ(answer, 0);
+    ASSERT_EQ(attach("F:", q), NO_ERROR);
+    EXPECT_EQ(q.iType, FSAT_REMOTEDRV);
+    EXPECT_STREQ(q.szFSAData, "server:/export");
+    EXPECT_EQ(attach("H:", q), ERROR_NOT_READY);
+    ULONG cb = sizeof q;
+    EXPECT_EQ(DosQueryFSAttach(nullptr, 7, FSAIL_DRVNUMBER, &q, &cb), NO_ERROR);
+    EXPECT_STREQ(q.szName, "G:");
+    FSINFO info{};
+    ASSERT_EQ(DosQueryFSInfo(7, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+    EXPECT_STREQ(info.vol.szVolLabel, "A VERY LONG"); // cut to 11
+    EXPECT_EQ(info.vol.cch, 11);
+    EXPECT_EQ(info.ulVSN, 0x1234u);
+    EXPECT_EQ(fs.calls('G').label, 1);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// DosFindFirst on real files: sizes at full width, links followed, a swap
+// file that vanishes or turns into a directory.
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "tests/dos/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+using dostest::ScopedEnv;
+using dostest::TempDir;
+
+namespace {
+
+class FindFirstTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::drives::reload(); }
+    void TearDown() override { platform::drives::reload(); }
+
+    APIRET find(const std::string& spec, ULONG attribute = FILE_NORMAL) {
+        HDIR hdir = HDIR_SYSTEM;
+        ULONG count = 1;
+        entry = FILEFINDBUF3{};
+        APIRET rc = DosFindFirst(spec.c_str(), &hdir, attribute, &entry, sizeof entry, &count,
+                                 FIL_STANDARD);
+        EXPECT_EQ(count, rc == NO_ERROR ? 1u : 0u) << spec;
+        EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
+        return rc;
+    }
+
+    TempDir tree;
+    ScopedEnv drives{"VELTRIX_DRIVES", ("C=/;S=" + tree.path()).c_str()};
+    FILEFINDBUF3 entry;
+};
+
+TEST_F(FindFirstTest, SizeOfTheFileAPathNames) {
+    tree.write("Swap/swapper.dat", std::string(12345, 'x'));
+    symlink((tree / "Swap/swapper.dat").c_str(), (tree / "link.dat").c_str());
+    struct Row {
+        std::string spec;
+        const char* name;
+    } rows[] = {
+        {"S:\\SWAP\\SWAPPER.DAT", "swapper.dat"},
+        {"s:/swap/swapper.dat", "swapper.dat"},
+        {tree / "Swap/swapper.dat", "swapper.dat"},
+        {"S:\\LINK.DAT", "link.dat"}, // a link is followed to its file
+        {"S:\\SWAP\\*.DAT", "swapper.dat"},
+        {"S:\\SWAP\\SWAPP?R.*", "swapper.dat"},
+    };
+    for (const auto& r : rows) {
+        ASSERT_EQ(find(r.spec), NO_ERROR) << r.spec;
+        EXPECT_EQ(entry.cbFile, 12345u) << r.spec;
+        EXPECT_STREQ(entry.achName, r.name);
+        EXPECT_EQ(entry.cchName, std::strlen(r.name));
+        EXPECT_EQ(entry.attrFile & FILE_DIRECTORY, 0u);
+    }
+}
+
+TEST_F(FindFirstTest, FilesBeyondFourGigabytesKeepTheirSize) {
+    std::string path = tree.write("big.dat");
+    ASSERT_EQ(truncate(path.c_str(), 5'000'000'000LL), 0); // sparse: costs no space
+    ASSERT_EQ(find("S:\\BIG.DAT"), NO_ERROR);
+    EXPECT_EQ(entry.cbFile, 5'000'000'000ull);
+}
+
+TEST_F(FindFirstTest, MissingReplacedAndUnmapped) {
+    tree.write("gone.dat", "x");
+    ASSERT_EQ(find("S:\\GONE.DAT"), NO_ERROR); // remembered path ...
+    std::filesystem::remove(tree / "gone.dat");
+    EXPECT_EQ(find("S:\\GONE.DAT"), ERROR_FILE_NOT_FOUND); // ... is not trusted blindly
+    tree.mkdir("gone.dat");
+    EXPECT_EQ(find("S:\\GONE.DAT"), ERROR_FILE_NOT_FOUND) << "a directory is not a file";
+    ASSERT_EQ(find("S:\\GONE.DAT", FILE_DIRECTORY), NO_ERROR);
+    EXPECT_NE(entry.attrFile & FILE_DIRECTORY, 0u);
+    EXPECT_EQ(find("S:\\NODIR\\SWAPPER.DAT"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(find("S:\\*.XYZ"), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(find("Q:\\SWAPPER.DAT"), ERROR_INVALID_DRIVE);
+    symlink((tree / "nowhere").c_str(), (tree / "dangling.dat").c_str());
+    EXPECT_EQ(find("S:\\DANGLING.DAT"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FindFirstTest, HandlesAndArguments) {
+    tree.write("a.dat");
+    HDIR hdir = HDIR_CREATE;
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("S:\\A.DAT", &hdir, FILE_NORMAL, &entry, sizeof entry, &count,
+                           FIL_STANDARD),
+              NO_ERROR);
+    EXPECT_NE(hdir, HDIR_CREATE);
+    EXPECT_NE(hdir, HDIR_SYSTEM);
+    EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
+    EXPECT_EQ(DosFindClose(hdir), ERROR_INVALID_HANDLE);
+    hdir = HDIR_SYSTEM;
+    EXPECT_EQ(DosFindFirst("S:\\A.DAT", &hdir, FILE_NORMAL, &entry, 10, &count, FIL_STANDARD),
+              ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosFindFirst("S:\\A.DAT", &hdir, FILE_NORMAL, &entry, sizeof entry, &count, 2),
+              ERROR_INVALID_LEVEL);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The process status snapshot: its layout walked as readers walk it, its
+// totals against /proc, full-width ids and a buffer that grows.
+#include "platform/dos/dos.h"
+#include "tests/support/fake_dos.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <dirent.h>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct Walked {
+    std::vector<const ProcStatusProcess*> processes;
+    std::vector<std::vector<const ProcStatusThread*>> threads;
+    ULONG globalThreads = 0;
+};
+
+// The traversal every reader uses, checking that each record lies inside
+// the buffer.
+Walked walk(const std::vector<BYTE>& buffer) {
+    Walked w;
+    auto* header = procStatusAt<ProcStatusHeader>(buffer, 0);
+    EXPECT_NE(header, nullptr);
+    if (!header) return w;
+    auto* global = procStatusAt<ProcStatusGlobal>(buffer, header->globalRecord);
+    EXPECT_NE(global, nullptr);
+    if (global) w.globalThreads = global->threadCount;
+    ULONG at = header->firstProcess;
+    for (;;) {
+        auto* p = procStatusAt<ProcStatusProcess>(buffer, at);
+        EXPECT_NE(p, nullptr) << "the walk ran off the buffer";
+        if (!p || p->recordType != kProcessRecord) break;
+        w.processes.push_back(p);
+        w.threads.emplace_back();
+        at = p->firstThread;
+        while (auto* t = procStatusAt<ProcStatusThread>(buffer, at)) {
+            if (t->recordType != kThreadRecord) break;
+            w.threads.back().push_back(t);
+            at += sizeof(ProcStatusThread);
+        }
+    }
+    return w;
+}
+
+std::string moduleName(ULONG handle) {
+    char name[4096];
+    return DosQueryModuleName(handle, sizeof name, name) == NO_ERROR ? name : "";
+}
+
+// Processes and threads as /proc lists them now.
+std::pair<ULONG, ULONG> procTotals() {
+    ULONG processes = 0, threads = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        auto name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        ULONG tasks = 0;
+        for (auto it = std::filesystem::directory_iterator(e.path() / "task", ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            ++tasks;
+        if (ec && tasks == 0) continue; // ended meanwhile
+        ++processes;
+        threads += tasks;
+    }
+    return {processes, threads};
+}
+
+TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> extra;
+    for (int i = 0; i < 3; ++i)
+        extra.emplace_back([&] {
+            while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    std::vector<BYTE> buffer;
+    Walked w;
+    bool agreed = false;
+    // Other programs start and end: compare when /proc held still around it.
+    for (int attempt = 0; attempt < 20 && !agreed; ++attempt) {
+        auto before = procTotals();
+        ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
+        auto after = procTotals();
+        w = walk(buffer);
+        ULONG records = 0;
+        for (const auto& t : w.threads) records += static_cast<ULONG>(t.size());
+        agreed = before == after && w.processes.size() == before.first &&
+                 records == before.second && w.globalThreads == records;
+    }
+    EXPECT_TRUE(agreed) << "the snapshot never matched /proc";
+    stop = true;
+
+    const ProcStatusProcess* self = nullptr;
+    std::size_t selfIndex = 0;
+    for (std::size_t i = 0; i < w.processes.size(); ++i)
+        if (w.processes[i]->pid == static_cast<ULONG>(getpid())) self = w.processes[i], selfIndex = i;
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->parentPid, static_cast<ULONG>(getppid()));
+    EXPECT_EQ(moduleName(self->moduleHandle), platform::executablePath());
+    // Earlier tests may have left worker threads: count what /proc lists.
+    std::size_t tasks = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        ++tasks;
+    EXPECT_GE(tasks, 4u);
+    EXPECT_EQ(self->threadCount, tasks);
+    ASSERT_EQ(w.threads[selfIndex].size(), tasks);
+    EXPECT_EQ(w.threads[selfIndex][0]->tid, static_cast<ULONG>(getpid()));
+    EXPECT_EQ(w.threads[selfIndex][0]->state, 5) << "the thread taking the snapshot runs";
+    bool platformModule = false;
+    ASSERT_NE(self->moduleList, 0u);
+    for (ULONG i = 0; i < self->moduleCount; ++i) {
+        auto* handle = procStatusAt<ULONG>(buffer, self->moduleList + i * 4);
+        ASSERT_NE(handle, nullptr);
+        platformModule |= moduleName(*handle).ends_with("/libveltrix_platform.so");
+    }
+    EXPECT_TRUE(platformModule);
+    for (auto& t : extra) t.join();
+}
+
+TEST(ProcStatus, CheapCountsAgreeWithProc) {
+    bool agreed = false;
+    for (int attempt = 0; attempt < 20 && !agreed; ++attempt) {
+        auto before = procTotals();
+        ULONG processes = 0, threads = 0;
+        ASSERT_EQ(DosQueryProcessCounts(&processes, &threads), NO_ERROR);
+        auto after = procTotals();
+        agreed = before == after && processes == before.first && threads == before.second;
+    }
+    EXPECT_TRUE(agreed);
+}
+
+// Ids beyond 16 bits, many processes (more than 64 KB of records), and
+// processes without threads, through the fake process table.
+TEST(ProcStatus, FullWidthIdsAndAGrowingBuffer) {
+    fakes::FakeProcesses fake;
+    fake.add(70000, "/usr/bin/first", 2).modules = {"/lib/libc.so.6", "/lib/libm.so.6"};
+    fake.add(131073, "", 0);
+    for (ULONG i = 0; i < 3000; ++i) fake.add(200000 + i * 10, "/usr/bin/many", 1);
+    fake.add(4'000'000, "/usr/bin/last", 0);
+    std::vector<BYTE> buffer;
+    ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
+    EXPECT_GT(buffer.size(), 65535u);
+    Walked w = walk(buffer);
+    ASSERT_EQ(w.processes.size(), 3003u);
+    EXPECT_EQ(w.globalThreads, 3002u);
+    EXPECT_EQ(w.processes[0]->pid, 70000u);
+    ASSERT_EQ(w.threads[0].size(), 2u);
+    EXPECT_EQ(w.threads[0][1]->tid, 70001u);
+    EXPECT_EQ(moduleName(w.processes[0]->moduleHandle), "/usr/bin/first");
+    ASSERT_EQ(w.processes[0]->moduleCount, 2u);
+    EXPECT_EQ(moduleName(*procStatusAt<ULONG>(buffer, w.processes[0]->moduleList + 4)),
+              "/lib/libm.so.6");
+    EXPECT_EQ(w.processes[1]->pid, 131073u);
+    EXPECT_EQ(w.processes[1]->moduleHandle, 0u);
+    EXPECT_TRUE(w.threads[1].empty());
+    EXPECT_EQ(w.processes[2]->pid, 200000u);
+    EXPECT_EQ(w.processes.back()->pid, 4'000'000u);
+    EXPECT_EQ(w.processes[5]->moduleHandle, w.processes[6]->moduleHandle) << "one handle per file";
+
+    fake.table.clear();
+    ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
+    EXPECT_TRUE(walk(buffer).processes.empty());
+    fake.error = ERROR_ACCESS_DENIED;
+    EXPECT_EQ(DosQProcStatus(buffer), ERROR_ACCESS_DENIED);
+}
+
+TEST(ProcStatus, ModuleNamesAndShortBuffers) {
+    fakes::FakeProcesses fake;
+    fake.add(10, "/opt/a/rather/long/path/to/the/program", 1);
+    std::vector<BYTE> buffer;
+    ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
+    ULONG handle = walk(buffer).processes.at(0)->moduleHandle;
+    char name[8];
+    EXPECT_EQ(DosQueryModuleName(handle, sizeof name, name), ERROR_BAD_LENGTH);
+    EXPECT_STREQ(name, "/opt/a/");
+    EXPECT_EQ(DosQueryModuleName(0, sizeof name, name), ERROR_INVALID_HANDLE);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(DosQueryModuleName(0xFFFFFF, sizeof name, name), ERROR_INVALID_HANDLE);
+    ULONG p = 9, t = 9;
+    EXPECT_EQ(DosQueryProcessCounts(&p, &t), NO_ERROR);
+    EXPECT_EQ(p, 1u);
+    EXPECT_EQ(t, 1u);
+}
+
+} // namespace
