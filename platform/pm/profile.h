@@ -37,7 +37,9 @@ BOOL PrfWriteProfileString(HINI hini, const char* app, const char* key, const ch
 // file is then untouched).
 BOOL PrfCloseProfile(HINI hini);
 
-constexpr unsigned long kProfileMaxBytes = 16ul * 1024 * 1024;
+// Far beyond any real profile (a few KB); the parsed form of a pathological
+// file of this size (a million empty lines) takes about 100 MB.
+constexpr unsigned long kProfileMaxBytes = 1024ul * 1024;
 
 namespace platform::profile {
 // Whether new files can be created in the directory that holds filePath.

@@ -1,4 +1,5 @@
 #include "settings/locate_profile.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,16 @@ TEST(LocateProfile, Rules) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(LocateProfileWith(r.w.services()), r.expected) << r.name;
+}
+
+} // namespace
+
+namespace {
+
+// On the real services: next to the test program, which can be written.
+TEST(LocateProfile, NextToTheProgram) {
+    const std::string path = LocateProfile();
+    EXPECT_NE(path.find("/settings_test.INI"), std::string::npos) << path;
 }
 
 } // namespace
