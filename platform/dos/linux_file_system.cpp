@@ -59,12 +59,23 @@ APIRET errorOf(int err) {
     }
 }
 
-// Runs a query on the drive's mount under the deadline. The query must own
-// what it touches: it may outlive this call.
-APIRET runOnMount(const std::string& mountPoint, std::function<APIRET()> query) {
+// File systems whose calls can block for ever: network and FUSE ones (a
+// server that died), automounts (which mount on first touch), and a mount
+// we know nothing of. Calls to disks and memory file systems run inline:
+// handing them to a worker costs more than the call.
+bool mayHang(const MountEntry& m) {
+    return m.fsType.empty() || drives::isNetworkFsType(m.fsType) || m.fsType == "fuse" ||
+           m.fsType.rfind("fuse.", 0) == 0 || m.fsType == "fuseblk" || m.fsType == "autofs";
+}
+
+// Runs a query on a mount, under the deadline when the mount may hang. The
+// query must own what it touches: it may outlive this call.
+APIRET runOnMount(const MountEntry& mount, std::function<APIRET()> query) {
+    if (!mayHang(mount)) return query();
     auto result = std::make_shared<APIRET>(ERROR_NOT_READY);
     bool finished = runWithDeadline(
-        mountPoint, [result, query = std::move(query)] { *result = query(); }, queryDeadline());
+        mount.mountPoint, [result, query = std::move(query)] { *result = query(); },
+        queryDeadline());
     return finished ? *result : ERROR_NOT_READY;
 }
 
@@ -73,13 +84,14 @@ APIRET runOnMount(const std::string& mountPoint, std::function<APIRET()> query) 
 std::mutex resolvedLock;
 std::map<std::string, std::string> resolvedPaths;
 
-std::string resolveRemembered(const std::string& root, const std::string& rest) {
+// The remembered Linux path of a drive path, or a fresh resolution when
+// there is none or fresh is asked for.
+std::string resolveRemembered(const std::string& root, const std::string& rest, bool fresh) {
     std::string key = root + '\n' + rest;
-    {
+    if (!fresh) {
         std::lock_guard<std::mutex> hold(resolvedLock);
         auto it = resolvedPaths.find(key);
-        struct stat st;
-        if (it != resolvedPaths.end() && lstat(it->second.c_str(), &st) == 0) return it->second;
+        if (it != resolvedPaths.end()) return it->second;
     }
     std::string path = drives::matchComponents(root, rest);
     std::lock_guard<std::mutex> hold(resolvedLock);
@@ -105,9 +117,15 @@ std::string baseName(const std::string& path) {
 
 APIRET findNamed(const std::string& root, const std::string& rest, bool wantDirs,
                  FileFacts& out) {
-    std::string path = resolveRemembered(root, rest);
+    std::string path = resolveRemembered(root, rest, false);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    bool found = stat(path.c_str(), &st) == 0;
+    if (!found) {
+        // Names may have changed since: look at the disk again.
+        path = resolveRemembered(root, rest, true);
+        found = stat(path.c_str(), &st) == 0;
+    }
+    if (!found) {
         int err = errno;
         if (err == ENOENT) {
             // The platform tells a missing file from a missing directory.
@@ -238,28 +256,33 @@ bool diskIsRemovable(const std::string& disk, int depth) {
     return false;
 }
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+// pathIsUnder, ignoring ASCII case.
+bool isUnderIgnoringCase(std::string_view path, std::string_view dir) {
+    if (dir == "/") return !path.empty() && path[0] == '/';
+    if (path.size() < dir.size() || !drives::equalsIgnoringCase(path.substr(0, dir.size()), dir))
+        return false;
+    return path.size() == dir.size() || path[dir.size()] == '/';
 }
 
 // The mount a drive path's file lies on, by text alone (nothing is looked
 // at on disk): the path may name a deeper mount than the drive root's, and
 // its components may differ in case from the mount point's.
-std::string guardingMount(const std::string& root, const std::string& rest) {
+MountEntry guardingMount(const std::string& root, const std::string& rest) {
     std::string path;
     for (char c : root + "/" + rest) {
         if (c == '\\') c = '/';
         if (c != '/' || path.empty() || path.back() != '/') path += c;
     }
-    path = lowered(path);
     auto table = drives::currentMounts();
-    std::string best = "/";
+    const MountEntry* best = nullptr;
     for (const auto& m : table->mounts)
-        if (m.mountPoint.size() >= best.size() && drives::pathIsUnder(path, lowered(m.mountPoint)))
-            best = m.mountPoint;
-    return best;
+        if ((!best || m.mountPoint.size() >= best->mountPoint.size()) &&
+            isUnderIgnoringCase(path, m.mountPoint))
+            best = &m;
+    if (best) return *best;
+    MountEntry unknown;
+    unknown.mountPoint = "/";
+    return unknown;
 }
 
 class LinuxFileSystem final : public FileSystem {
@@ -275,13 +298,13 @@ public:
             path.remove_prefix(2);
         }
         std::string rest(path);
-        std::string key = guardingMount(root, rest);
+        MountEntry mount = guardingMount(root, rest);
         auto sep = rest.find_last_of("\\/");
         std::string last = sep == std::string::npos ? rest : rest.substr(sep + 1);
         std::string dirPart = sep == std::string::npos ? "" : rest.substr(0, sep);
         bool pattern = last.find_first_of("*?") != std::string::npos;
         auto facts = std::make_shared<FileFacts>();
-        APIRET rc = runOnMount(key, [=] {
+        APIRET rc = runOnMount(mount, [=] {
             return pattern ? findPattern(root, dirPart, last, wantDirs, *facts)
                            : findNamed(root, rest, wantDirs, *facts);
         });
@@ -295,7 +318,7 @@ public:
         if (!site.isMountPoint) {
             // A mapped directory that is missing is a drive without a medium.
             std::string root = site.root;
-            APIRET rc = runOnMount(site.mount.mountPoint, [root] {
+            APIRET rc = runOnMount(site.mount, [root] {
                 struct stat st;
                 if (stat(root.c_str(), &st) != 0) return ERROR_NOT_READY;
                 return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_NOT_READY;
@@ -313,7 +336,7 @@ public:
         if (APIRET rc = siteOf(drive, site)) return rc;
         auto facts = std::make_shared<SpaceFacts>();
         std::string root = site.root;
-        APIRET rc = runOnMount(site.mount.mountPoint, [root, facts] {
+        APIRET rc = runOnMount(site.mount, [root, facts] {
             struct statvfs vfs;
             if (statvfs(root.c_str(), &vfs) != 0)
                 return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : errorOf(errno);
