@@ -162,6 +162,13 @@ ULONG copyText(const char* text, std::size_t len, char* buffer, ULONG cb) {
 HINI PrfOpenProfile(HAB, const char* fileName) {
     if (fileName == nullptr || *fileName == '\0') return NULLHANDLE;
     std::string path = fileName;
+    // Absolute, so that a later change of directory writes the same file.
+    if (path.front() != '/') {
+        if (char* cwd = ::getcwd(nullptr, 0)) {
+            path = std::string(cwd) + "/" + path;
+            std::free(cwd);
+        }
+    }
     if (char* real = ::realpath(fileName, nullptr)) {
         path = real;
         std::free(real);

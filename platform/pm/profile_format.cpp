@@ -198,6 +198,10 @@ std::string encodeApplication(std::string_view app) {
 Document parse(std::string_view text) {
     Document doc;
     doc.sections.emplace_back();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        doc.byteOrderMark = true;
+        text.remove_prefix(3);
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -227,7 +231,7 @@ Document parse(std::string_view text) {
 }
 
 std::string serialize(const Document& doc) {
-    std::string out;
+    std::string out = doc.byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (const Section& s : doc.sections) {
         for (std::size_t i = 0; i < s.lines.size(); ++i) {
             const Line& l = s.lines[i];

@@ -11,7 +11,8 @@
 // every byte string survives a write and a read. "key=" is an empty value;
 // a missing line is a missing key. Lines that are neither (and everything
 // before the first section) are kept as they are but mean nothing. CRLF
-// line ends read like LF ones. When a key appears twice in an application,
+// line ends read like LF ones, and a leading UTF-8 byte order mark is
+// skipped (and written back). When a key appears twice in an application,
 // the last one counts.
 #pragma once
 
@@ -36,6 +37,7 @@ struct Section {
 };
 
 struct Document {
+    bool byteOrderMark = false; // a UTF-8 BOM, as some editors put first; kept
     std::vector<Section> sections;
 };
 

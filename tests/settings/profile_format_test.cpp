@@ -131,6 +131,14 @@ TEST(ProfileFormat, HandEditedFileReadsSensibly) {
     EXPECT_NE(out.find("\n[Alarm]\nYear=124\n"), std::string::npos);
 }
 
+TEST(ProfileFormat, ByteOrderMarkIsSkippedAndKept) {
+    const std::string text = "\xEF\xBB\xBF[VeltrixV3]\r\nRefreshTime=2000\r\n";
+    prf::Document doc = prf::parse(text);
+    ASSERT_NE(prf::find(doc, "VeltrixV3", "RefreshTime"), nullptr);
+    prf::set(doc, "VeltrixV3", "RefreshTime", "1000");
+    EXPECT_EQ(prf::serialize(doc), "\xEF\xBB\xBF[VeltrixV3]\nRefreshTime=1000\n");
+}
+
 TEST(ProfileFormat, RemoveKeysAndApplications) {
     prf::Document doc = prf::parse("[A]\nk=1\nk=2\nj=3\n[B]\nk=4\n[A]\nk=5\n");
     prf::remove(doc, "A", "k");

@@ -127,6 +127,19 @@ TEST(ProfileStore, ChangesAreLaidOntoTheFileAsItIsAtClosing) {
     EXPECT_EQ(TempDir::read(path), "; hand written\n[VeltrixV3]\nMine=2\nTheirs=3\n");
 }
 
+TEST(ProfileStore, RelativePathStaysTheSameFile) {
+    TempDir dir;
+    const std::string before = fs::current_path();
+    fs::current_path(dir.path());
+    const HINI h = PrfOpenProfile(0, "rel.ini");
+    fs::current_path("/");
+    ASSERT_NE(h, NULLHANDLE);
+    PrfWriteProfileString(h, "A", "k", "v");
+    EXPECT_TRUE(PrfCloseProfile(h));
+    fs::current_path(before);
+    EXPECT_EQ(TempDir::read(dir.file("rel.ini")), "[A]\nk=v\n");
+}
+
 TEST(ProfileStore, SymbolicLinkStaysALink) {
     TempDir dir;
     const std::string real = dir.file("real.ini");
