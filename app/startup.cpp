@@ -1,12 +1,9 @@
 #include "app/startup.h"
 
-#include "app/main_window.h"
+#include "monitor/main_window.h"
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
 #include "shared/product.h"
-
-std::string ProgramPath;
-std::string ConfigSysPath;
 
 namespace {
 

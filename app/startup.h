@@ -2,13 +2,8 @@
 // the message loop.
 #pragma once
 
+#include "app/command_line.h"
 #include "platform/base_types.h"
-
-#include <string>
-
-// argv[0] as started, and argv[1] (the CONFIG.SYS to read) or empty.
-extern std::string ProgramPath;
-extern std::string ConfigSysPath;
 
 inline constexpr const char* kInstanceGuardName = "\\SEM32\\VELTRIX3.SEM";
 inline constexpr const char* kAnotherCopyText =

@@ -1,6 +1,6 @@
 #include "app/swap_locator.h"
 
-#include "app/startup.h"
+#include "app/command_line.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/pm/pm.h"

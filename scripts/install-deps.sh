@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxres-dev libasound2-dev
+  qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxres-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
   xvfb openbox xdotool x11-utils wmctrl imagemagick
   locales fonts-urw-base35 fonts-dejavu-core

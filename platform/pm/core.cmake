@@ -3,7 +3,11 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/null_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_x11.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presparam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_paint.cpp)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(veltrix_platform PRIVATE PkgConfig::XCB)

@@ -509,6 +509,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
                        MPFROM2SHORT(static_cast<USHORT>(w->cx), static_cast<USHORT>(w->cy)));
     }
     if ((w = findWindow(hwnd)) == nullptr) return FALSE;
+    if ((swp.fl & SWP_ZORDER) && swp.hwndInsertBehind == HWND_TOP && topFrame) s.driver->frameRaised(hwnd);
     if (swp.fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
     if ((swp.fl & SWP_SHOW) || ((swp.fl & SWP_ACTIVATE) && w->visible)) {
         if (Window* sw = findWindow(hwnd); sw && (!sw->visible || (swp.fl & SWP_ACTIVATE))) {
@@ -550,6 +551,12 @@ BOOL WinIsWindowVisible(HWND hwnd) {
     for (Window* w = findWindow(hwnd); w; w = findWindow(w->parent))
         if (!w->visible) return FALSE;
     return findWindow(hwnd) ? TRUE : FALSE;
+}
+
+BOOL WinIsWindowShowing(HWND hwnd) {
+    if (!WinIsWindowVisible(hwnd)) return FALSE;
+    const HWND frame = topLevelFrameOf(hwnd);
+    return frame && currentDriver().frameFullyCovered(frame) ? FALSE : TRUE;
 }
 
 BOOL WinSetWindowText(HWND hwnd, const char* pszText) {

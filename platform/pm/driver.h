@@ -95,6 +95,12 @@ class Driver {
     virtual bool invalidate(HWND frame) = 0;
     virtual ScreenSize screenSize() = 0;
 
+    // To the top of the desktop's stacking order, without activating it.
+    virtual void frameRaised(HWND frame) = 0;
+    // Whether other windows cover the frame completely (read from the
+    // desktop's stacking order and the windows' geometry).
+    virtual bool frameFullyCovered(HWND frame) = 0;
+
     // Takes whatever input arrived without waiting.
     virtual void pollEvents() = 0;
     // Waits for input until the deadline on platform::clock() (none: no

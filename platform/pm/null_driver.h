@@ -6,6 +6,7 @@
 #include "platform/pm/driver.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace platform::pm {
@@ -40,6 +41,7 @@ struct ShownFrame {
     bool activated = false;
     bool destroyed = false;
     int invalidations = 0;
+    int raises = 0;
     int paints = 0;
     // What each window of the frame drew at its last paint, in order.
     std::vector<DrawOp> drawn;
@@ -78,6 +80,15 @@ class NullDriver final : public Driver {
     void frameTitleChanged(HWND frame, const std::string& title) override;
     bool invalidate(HWND frame) override;
     ScreenSize screenSize() override { return screen_; }
+    void frameRaised(HWND frame) override { ++frames_[frame].raises; }
+    bool frameFullyCovered(HWND frame) override { return covered_.count(frame) != 0; }
+    // Tests say which frames other windows cover.
+    void setFullyCovered(HWND frame, bool covered) {
+        if (covered)
+            covered_.insert(frame);
+        else
+            covered_.erase(frame);
+    }
     void pollEvents() override {}
     bool waitForEvents(std::optional<std::uint64_t> deadlineMs) override;
     ULONG runMessageBox(const MessageBoxRequest& request,
@@ -136,6 +147,7 @@ class NullDriver final : public Driver {
     std::map<HWND, ShownFrame> frames_;
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;
+    std::set<HWND> covered_;
 };
 
 } // namespace platform::pm

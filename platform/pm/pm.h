@@ -169,6 +169,8 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinIsWindowVisible(HWND hwnd);
+// Visible and not completely covered by other windows.
+BOOL WinIsWindowShowing(HWND hwnd);
 BOOL WinSetWindowText(HWND hwnd, const char* pszText);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);

@@ -4,6 +4,7 @@
 #include "platform/pm/qt_paint.h"
 
 #include "platform/clock.h"
+#include "platform/pm/qt_x11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -201,6 +202,10 @@ class QtDriver final : public Driver {
     void frameTitleChanged(HWND frame, const std::string& title) override {
         if (QtFrame* w = find(frame)) w->setWindowTitle(QString::fromLocal8Bit(title.c_str()));
     }
+
+    void frameRaised(HWND frame) override { raiseWithoutActivating(find(frame)); }
+
+    bool frameFullyCovered(HWND frame) override { return x11FullyCovered(find(frame)); }
 
     bool invalidate(HWND frame) override {
         if (QtFrame* w = find(frame)) w->update();

@@ -1,0 +1,72 @@
+// The heartbeat: every tick of the sampling timer measures the swap file and
+// its drive, builds the first and second line, beeps on a size change, keeps
+// the extremes, feeds the logging window, raises the window when asked,
+// decides on a repaint and runs the alarm check.
+#pragma once
+
+#include "platform/dos/dos.h"
+#include "platform/pm/pm.h"
+
+#include <ctime>
+
+constexpr ULONG TIMER_SAMPLE = 9;
+constexpr ULONG TIMER_STARTUP = 10;
+constexpr ULONG TIMER_LOGTICK = 11;
+
+constexpr int kLineTextSize = 80; // 79 characters and the NUL
+
+struct SampleState {
+    bool started = false;
+    ULONG swapSize = 0;
+    ULONG lastSwapSize = 0;
+    bool firstChangeSeen = false;
+    FSALLOCATE swapDriveAlloc{};
+    double swapDriveFree = 0;
+    ULONG lastSwapDriveAvail = 0;
+    int lastMinute = 0;
+    bool alternatePhase = false;
+    LONG cornerWasOn = 0;
+    LONG drivesChanged = 0;
+    int firstDriveCount = 0;
+    ULONG ElapsedBase = 0;
+    struct {
+        ULONG days = 0, hours = 0, minutes = 0, seconds = 0;
+    } ElapsedParts;
+    ULONG ProcessCount = 0;
+    ULONG ThreadCount = 0;
+    ULONG lastProcessCount = 0;
+    ULONG lastThreadCount = 0;
+    char TitleText[kLineTextSize] = {};
+    char SecondLineText[kLineTextSize] = {};
+    struct tm sampleTime {}; // the local time of the latest sample, lent to the logging window
+};
+
+extern SampleState sampleState;
+
+// What the sampler needs from the windows around it.
+struct SamplerLinks {
+    HWND frame = NULLHANDLE;
+    HWND alarmWindow = NULLHANDLE; // receives the ring request
+    // Opens the logging window; answers whether it exists. Not set while the
+    // program has no logging module.
+    bool (*openLogWindow)() = nullptr;
+    // Resets the display's kept width of the alternating first line.
+    void (*resetAlternateWidth)() = nullptr;
+};
+extern SamplerLinks samplerLinks;
+
+// WM_TIMER of the main window: answers true when the message is done with
+// (timers 10 and 11), false when it should go on to default processing.
+bool Sampler_OnTimer(HWND hwnd, ULONG timerId, MPARAM mp1, MPARAM mp2);
+// UM_SAMPLEDETAILS: drives, elapsed time and counts, in the maximized display.
+void Sampler_OnDetails();
+// UM_TICKSTART / UM_TICKSTOP from the logging module.
+void Sampler_StartLogTick(HWND hwnd, ULONG periodMs);
+void Sampler_StopLogTick(HWND hwnd);
+
+// The commands Reset elapsed time and Boot elapsed time.
+void Sampler_ResetElapsed();
+void Sampler_BootElapsed();
+
+// One sample, as a tick of timer 9 runs it.
+void Sampler_Sample(HWND hwnd);

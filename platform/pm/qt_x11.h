@@ -1,0 +1,18 @@
+// What Qt does not tell about top-level windows on X11: the desktop's
+// stacking order and whether other windows cover one completely.
+#pragma once
+
+#include <QWidget>
+
+namespace platform::pm {
+
+// True when the windows stacked above `window` cover every pixel of it.
+// False where there is no X11 display (nothing can be known).
+bool x11FullyCovered(const QWidget* window);
+
+// Raises the window to the top of the stacking order without giving it the
+// focus: through the window manager when there is one (_NET_RESTACK_WINDOW,
+// which window managers honour where a plain raise may be refused).
+void raiseWithoutActivating(QWidget* window);
+
+} // namespace platform::pm
