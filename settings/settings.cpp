@@ -393,6 +393,7 @@ void LoadSettingsFromProfile(HINI hini) {
         loadBuiltIn();
     NormaliseSettings();
     gLogWinParams.chThousandSep = ThousandSeparator;
+    UpdateSecondLine();
 }
 
 void SaveSettings(LONG x, LONG y, LONG cx) {

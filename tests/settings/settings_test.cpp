@@ -81,6 +81,7 @@ TEST_F(Settings, EmptyProfileTakesTheMissingColumn) {
     EXPECT_EQ(RightBorderFixed, 1);
     EXPECT_EQ(DriveSizeMb, 1);
     EXPECT_EQ(LoggingWindow, 1);
+    EXPECT_TRUE(fSecondLine) << "date shown, on the second line";
     EXPECT_EQ(+p.fRoundNumbers, 1u);
     EXPECT_EQ(+p.fLongDate, 1u);
     EXPECT_EQ(+p.fAutoScroll, 1u);
@@ -537,6 +538,7 @@ TEST_F(Settings, LoadSaveLoadKeepsEveryKey) {
              "WhatsNew1.40=0\n[Alarm]\nYear=124\nMonth=1\nDay=29\nHour=23\nMinute=59\n"
              "Second=58\nEvery=712\nText=  Tea = ready; \\\\ done  \n");
     EXPECT_EQ(ThousandSeparator, 0);
+    EXPECT_TRUE(fSecondLine) << "time shown, on the second line";
     EXPECT_STREQ(FontNameSize[7], "12.Odd = Name");
     EXPECT_STREQ(gAlarmSettings.text, "Tea = ready; \\ done");
     const std::string first = snapshot();
