@@ -62,7 +62,10 @@ constexpr ULONG SEARCH_CUR_DIRECTORY = 0x0004;
 // found file's drive path (S:\SWAPPER.DAT) when it lies under a mapped
 // drive, else its Linux path. The file name is matched exactly, then
 // ignoring case; directories do not count. SEARCH_CUR_DIRECTORY looks in the
-// current directory first. Unset variable: ERROR_ENVVAR_NOT_FOUND; nothing
+// current directory first. A directory that does not answer within the
+// drive deadline (a dead network mount) ends the search with
+// ERROR_NOT_READY unless SEARCH_IGNORENETERRS is given, which passes over
+// it. Unset variable: ERROR_ENVVAR_NOT_FOUND; nothing
 // found: ERROR_FILE_NOT_FOUND; result too long: ERROR_BUFFER_OVERFLOW.
 APIRET DosSearchPath(ULONG flag, const char* pathOrVariable, const char* fileName, char* buffer,
                      ULONG cbBuffer);

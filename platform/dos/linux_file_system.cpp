@@ -382,6 +382,11 @@ public:
 
 } // namespace
 
+APIRET runOnPathMount(const std::string& root, const std::string& rest,
+                      std::function<APIRET()> query) {
+    return runOnMount(guardingMount(root, rest), std::move(query));
+}
+
 FileSystem& linuxFileSystem() {
     static LinuxFileSystem* fs = new LinuxFileSystem;
     return *fs;

@@ -198,6 +198,17 @@ TEST_F(RealDrivesTest, DeadMountFailsWithinTheDeadlineAndNothingElseWaits) {
     });
     EXPECT_EQ(rc, ERROR_NOT_READY);
     EXPECT_LT(file, 1500ms);
+    // A dead directory along a search list is a network error ...
+    tree.write("alive/SWAPPER.DAT");
+    std::string list = "N:\\SWAP;" + tree.path() + "/alive";
+    char found[512];
+    auto search = timed([&] { rc = DosSearchPath(SEARCH_PATH, list.c_str(), "SWAPPER.DAT", found, sizeof found); });
+    EXPECT_EQ(rc, ERROR_NOT_READY);
+    EXPECT_LT(search, 1500ms);
+    // ... which the caller may choose to pass over.
+    EXPECT_EQ(DosSearchPath(SEARCH_IGNORENETERRS, list.c_str(), "SWAPPER.DAT", found, sizeof found),
+              NO_ERROR);
+    EXPECT_EQ(platform::drives::resolve(found), tree / "alive/SWAPPER.DAT");
     // Other drives answer, and listing the mounts looks at none of them.
     EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
     {
