@@ -1,11 +1,14 @@
 // The program's resources checked as data: ids of the popup menu, its help
 // entries, and the accelerator commands.
+#include "platform/pm/help.h"
 #include "platform/pm/resources.h"
 #include "resources/veltrix_resources.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -98,6 +101,27 @@ TEST_F(ResourcesTest, AcceleratorsNameCommandsOfThePopup) {
     forEachItem(menu_->items, [&](const MenuTemplateItem& item) { ids.insert(item.id); });
     for (const ACCEL& a : table->entries)
         EXPECT_TRUE(ids.count(a.cmd)) << a.cmd;
+}
+
+TEST_F(ResourcesTest, EveryPanelTheProgramNamesIsInTheHelpSource) {
+    std::ifstream in(VELTRIX_HELP_SOURCE);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto parsed = platform::pm::parseHelpSource(text.str());
+    ASSERT_TRUE(parsed.library) << parsed.error;
+    std::set<USHORT> named = {0, 427, 7002}; // using help, keys help, first-start panel
+    for (const auto& e : platform::pm::findHelpTable(0, ID_HELP_TABLE)->entries) {
+        named.insert(e.extendedPanel);
+        for (const auto& item : platform::pm::findHelpSubTable(0, e.subTableId)->items)
+            named.insert(item.panel);
+    }
+    EXPECT_EQ(named.size(), 124u);
+    for (USHORT panel : named) {
+        const platform::pm::HelpPanel* p = parsed.library->find(panel);
+        ASSERT_NE(p, nullptr) << "panel " << panel;
+        EXPECT_FALSE(p->body.empty()) << "panel " << panel << " has no text";
+    }
+    EXPECT_EQ(parsed.library->panels.size(), named.size()); // and no panel nobody can reach
 }
 
 } // namespace
