@@ -104,7 +104,8 @@ BENCHMARK(Bare_ReadAndParseMountInfo);
 
 // What a sample pays for the mount table: one poll while nothing changed.
 void Dos_CurrentMountsUnchanged(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(platform::drives::currentMounts());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::drives::currentMounts());
 }
 BENCHMARK(Dos_CurrentMountsUnchanged);
 
@@ -112,7 +113,8 @@ void Bare_ReadProcDirectory(benchmark::State& state) {
     for (auto _ : state) {
         int n = 0;
         DIR* d = opendir("/proc");
-        while (dirent* e = readdir(d)) n += e->d_name[0] >= '1' && e->d_name[0] <= '9';
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] >= '1' && e->d_name[0] <= '9';
         closedir(d);
         benchmark::DoNotOptimize(n);
     }
@@ -158,7 +160,8 @@ BENCHMARK(Bare_SumPerProcessStat)->Unit(benchmark::kMillisecond);
 
 void Dos_QProcStatusSnapshot(benchmark::State& state) {
     std::vector<BYTE> buffer;
-    for (auto _ : state) benchmark::DoNotOptimize(DosQProcStatus(buffer));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DosQProcStatus(buffer));
     state.counters["bytes"] = static_cast<double>(buffer.size());
 }
 BENCHMARK(Dos_QProcStatusSnapshot)->Unit(benchmark::kMillisecond);

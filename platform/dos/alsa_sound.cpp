@@ -70,8 +70,8 @@ APIRET play(const std::string& device, ULONG frequency, ULONG ms) {
             rc = ERROR_TIMEOUT;
             break;
         }
-        snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + written,
-                                             samples.size() - written);
+        snd_pcm_sframes_t n =
+            snd_pcm_writei(pcm, samples.data() + written, samples.size() - written);
         if (n == -EAGAIN) {
             snd_pcm_wait(pcm, msUntil(deadline));
             continue;

@@ -8,11 +8,11 @@
 namespace platform::dos {
 
 class AlsaSound final : public Sound {
-public:
+  public:
     explicit AlsaSound(std::string device = "default");
     APIRET tone(ULONG frequency, ULONG durationMs) override;
 
-private:
+  private:
     std::string device_;
 };
 

@@ -46,7 +46,7 @@ constexpr ULONG QSV_BOOT_DRIVE = 5;     // drive number (1 = A) of the drive hol
 constexpr ULONG QSV_VERSION_MAJOR = 11; // 20
 constexpr ULONG QSV_VERSION_MINOR = 12; // 40
 constexpr ULONG QSV_VERSION_REVISION = 13;
-constexpr ULONG QSV_MS_COUNT = 14;      // ms since boot (through platform::clock()), 32 bits
+constexpr ULONG QSV_MS_COUNT = 14; // ms since boot (through platform::clock()), 32 bits
 // Fills (last - first + 1) ULONGs into buffer (cbBuffer bytes). Any index
 // not listed above answers ERROR_INVALID_PARAMETER.
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, void* buffer, ULONG cbBuffer);
@@ -171,8 +171,8 @@ struct FSQBUFFER2 {
 // by ordinal (FSAIL_DRVNUMBER, 1 = A). *pcbBuffer must be at least
 // sizeof(FSQBUFFER2). Unmapped: ERROR_INVALID_DRIVE; a mapped directory
 // that is missing or does not answer in time: ERROR_NOT_READY.
-APIRET DosQueryFSAttach(const char* deviceName, ULONG ordinal, ULONG infoLevel,
-                        FSQBUFFER2* buffer, ULONG* pcbBuffer);
+APIRET DosQueryFSAttach(const char* deviceName, ULONG ordinal, ULONG infoLevel, FSQBUFFER2* buffer,
+                        ULONG* pcbBuffer);
 
 // Drives opened for device control: DosOpen of "X:" with OPEN_FLAGS_DASD
 // (the only kind of open the program makes) and DosDevIOCtl

@@ -119,8 +119,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool hasDriveLetter(std::string_view path) {
-    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-           path[1] == ':';
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
 std::string matchComponents(std::string base, std::string_view relative) {
@@ -133,8 +132,7 @@ std::string matchComponents(std::string base, std::string_view relative) {
         if (comp.empty() || comp == ".") continue;
         if (comp == "..") {
             auto cut = base.find_last_of('/');
-            if (base.size() > floor && cut != std::string::npos)
-                base.resize(std::max(cut, floor));
+            if (base.size() > floor && cut != std::string::npos) base.resize(std::max(cut, floor));
             if (base.empty()) base = "/";
             continue;
         }
@@ -188,7 +186,8 @@ std::string toDosPath(std::string_view linuxPath) {
     out += static_cast<char>('A' + drive - 1);
     out += ':';
     if (rest.empty() || rest[0] != '/') out += '\\';
-    for (char c : rest) out += c == '/' ? '\\' : c;
+    for (char c : rest)
+        out += c == '/' ? '\\' : c;
     return out;
 }
 

@@ -53,7 +53,8 @@ int currentDrive() {
 void fitAllocation(const platform::dos::SpaceFacts& s, FSALLOCATE& out) {
     std::uint64_t sectorBytes = s.unitBytes ? s.unitBytes : 512;
     std::uint64_t sectorsPerUnit = 1;
-    while (sectorBytes > 0xFFFF && sectorBytes % 2 == 0) sectorBytes /= 2, sectorsPerUnit *= 2;
+    while (sectorBytes > 0xFFFF && sectorBytes % 2 == 0)
+        sectorBytes /= 2, sectorsPerUnit *= 2;
     if (sectorBytes > 0xFFFF) sectorBytes = 512; // odd sizes no one uses; keep it sane
     std::uint64_t total = s.totalUnits, avail = std::min(s.freeUnits, s.totalUnits);
     while (total > 0xFFFFFFFFull && sectorsPerUnit < 0x80000000ull) {
@@ -70,7 +71,9 @@ void fitAllocation(const platform::dos::SpaceFacts& s, FSALLOCATE& out) {
 
 } // namespace
 
-APIRET DosError(ULONG /*error*/) { return NO_ERROR; }
+APIRET DosError(ULONG /*error*/) {
+    return NO_ERROR;
+}
 
 APIRET DosFindFirst(const char* fileSpec, HDIR* phdir, ULONG attribute, FILEFINDBUF3* buffer,
                     ULONG cbBuffer, ULONG* pcFileNames, ULONG infoLevel) {
@@ -139,14 +142,17 @@ APIRET DosQueryFSInfo(ULONG disk, ULONG infoLevel, void* buffer, ULONG cbBuffer)
     return ERROR_INVALID_LEVEL;
 }
 
-APIRET DosQueryFSAttach(const char* deviceName, ULONG ordinal, ULONG infoLevel,
-                        FSQBUFFER2* buffer, ULONG* pcbBuffer) {
+APIRET DosQueryFSAttach(const char* deviceName, ULONG ordinal, ULONG infoLevel, FSQBUFFER2* buffer,
+                        ULONG* pcbBuffer) {
     if (!buffer || !pcbBuffer) return ERROR_INVALID_PARAMETER;
     if (*pcbBuffer < sizeof(FSQBUFFER2)) return ERROR_BUFFER_OVERFLOW;
     int drive = 0;
-    if (infoLevel == FSAIL_QUERYNAME) drive = driveOfDeviceName(deviceName);
-    else if (infoLevel == FSAIL_DRVNUMBER) drive = static_cast<int>(ordinal);
-    else return ERROR_INVALID_LEVEL;
+    if (infoLevel == FSAIL_QUERYNAME)
+        drive = driveOfDeviceName(deviceName);
+    else if (infoLevel == FSAIL_DRVNUMBER)
+        drive = static_cast<int>(ordinal);
+    else
+        return ERROR_INVALID_LEVEL;
     if (drive < 1 || drive > platform::drives::kDriveCount) return ERROR_INVALID_DRIVE;
     platform::dos::AttachFacts facts;
     if (APIRET rc = fileSystem().queryAttach(drive, facts)) return rc;

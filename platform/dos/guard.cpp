@@ -64,7 +64,8 @@ bool splitSemaphoreName(const char* name, std::vector<std::string>& parts) {
         n.remove_prefix(sep == std::string_view::npos ? n.size() : sep + 1);
         if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos)
             return false;
-        for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : part)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         parts.push_back(std::move(part));
     }
     return parts.size() >= 2 && parts.back().size() <= 255;
@@ -99,7 +100,8 @@ APIRET DosCreateEventSem(const char* name, HEV* phev, ULONG /*flAttr*/, BOOL /*f
     close(dirFd);
     if (fd < 0) return errorFromErrno();
     int rc;
-    do rc = flock(fd, LOCK_EX | LOCK_NB);
+    do
+        rc = flock(fd, LOCK_EX | LOCK_NB);
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         int err = errno;

@@ -40,8 +40,10 @@ APIRET siteOf(int drive, DriveSite& site) {
     site.root = drives::rootOf(drive);
     if (site.root.empty()) return ERROR_INVALID_DRIVE;
     auto table = drives::currentMounts();
-    if (const MountEntry* m = drives::mountHolding(table->mounts, site.root)) site.mount = *m;
-    else site.mount.mountPoint = "/";
+    if (const MountEntry* m = drives::mountHolding(table->mounts, site.root))
+        site.mount = *m;
+    else
+        site.mount.mountPoint = "/";
     site.isMountPoint = site.mount.mountPoint == site.root;
     return NO_ERROR;
 }
@@ -115,8 +117,7 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-APIRET findNamed(const std::string& root, const std::string& rest, bool wantDirs,
-                 FileFacts& out) {
+APIRET findNamed(const std::string& root, const std::string& rest, bool wantDirs, FileFacts& out) {
     std::string path = resolveRemembered(root, rest, false);
     struct stat st;
     bool found = stat(path.c_str(), &st) == 0;
@@ -141,8 +142,8 @@ APIRET findNamed(const std::string& root, const std::string& rest, bool wantDirs
     return NO_ERROR;
 }
 
-APIRET findPattern(const std::string& root, const std::string& dirPart,
-                   const std::string& pattern, bool wantDirs, FileFacts& out) {
+APIRET findPattern(const std::string& root, const std::string& dirPart, const std::string& pattern,
+                   bool wantDirs, FileFacts& out) {
     std::string dir = drives::matchComponents(root, dirPart);
     DIR* d = opendir(dir.c_str());
     if (!d) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : errorOf(errno);
@@ -227,8 +228,8 @@ std::string realPath(const std::string& path) {
 // The sysfs directory of the whole disk behind a block device (a
 // partition's parent), or empty.
 std::string diskDirectory(unsigned major, unsigned minor) {
-    std::string dev = realPath("/sys/dev/block/" + std::to_string(major) + ":" +
-                               std::to_string(minor));
+    std::string dev =
+        realPath("/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
     if (dev.empty()) return {};
     if (access((dev + "/partition").c_str(), F_OK) == 0) dev = dev.substr(0, dev.rfind('/'));
     return dev;
@@ -286,7 +287,7 @@ MountEntry guardingMount(const std::string& root, const std::string& rest) {
 }
 
 class LinuxFileSystem final : public FileSystem {
-public:
+  public:
     bool hasDrive(int drive) override { return !drives::rootOf(drive).empty(); }
 
     APIRET findFile(std::string_view path, bool wantDirs, FileFacts& out) override {
@@ -372,8 +373,8 @@ public:
         auto it = facts.removable.find(dev);
         if (it == facts.removable.end())
             it = facts.removable
-                     .emplace(dev, diskIsRemovable(
-                                       diskDirectory(site.mount.major, site.mount.minor), 0))
+                     .emplace(dev,
+                              diskIsRemovable(diskDirectory(site.mount.major, site.mount.minor), 0))
                      .first;
         removable = it->second;
         return NO_ERROR;

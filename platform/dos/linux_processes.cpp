@@ -56,7 +56,8 @@ std::vector<std::string_view> statFields(std::string_view line) {
     if (close == std::string_view::npos) return f;
     line.remove_prefix(close + 1);
     while (!line.empty()) {
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\n')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\n'))
+            line.remove_prefix(1);
         auto end = line.find_first_of(" \n");
         if (!line.empty()) f.push_back(line.substr(0, end));
         line.remove_prefix(end == std::string_view::npos ? line.size() : end);
@@ -151,7 +152,7 @@ void readThreads(int procFd, const std::string& pid, ProcessFacts& p) {
 }
 
 class LinuxProcesses final : public Processes {
-public:
+  public:
     APIRET count(ULONG& processes, ULONG& threads) override {
         std::lock_guard<std::mutex> hold(lock_);
         if (procFd_ < 0) procFd_ = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -225,7 +226,7 @@ public:
         return NO_ERROR;
     }
 
-private:
+  private:
     std::mutex lock_;
     int procFd_ = -1;
     int loadFd_ = -1;

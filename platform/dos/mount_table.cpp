@@ -30,7 +30,8 @@ std::string readWhole(int fd) {
 bool kernelReportsChange(int fd) {
     pollfd p{fd, POLLPRI, 0};
     int n;
-    do n = poll(&p, 1, 0);
+    do
+        n = poll(&p, 1, 0);
     while (n < 0 && errno == EINTR);
     return n > 0 && (p.revents & (POLLPRI | POLLERR));
 }

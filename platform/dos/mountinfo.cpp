@@ -32,9 +32,11 @@ std::vector<std::string_view> splitBlanks(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
         std::size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
         if (i > start) fields.push_back(line.substr(start, i - start));
     }
     return fields;
@@ -70,14 +72,17 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
 std::string normalizeDirectory(std::string_view dir) {
     std::string out(dir);
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
     return out;
 }
 
@@ -97,13 +102,22 @@ std::vector<MountEntry> parseMountInfo(std::string_view text) {
 }
 
 bool isPseudoMount(const MountEntry& m) {
-    static const std::set<std::string_view> pseudo = {
-        "proc",      "sysfs",      "devtmpfs",   "devpts",      "cgroup",     "cgroup2",
-        "securityfs", "debugfs",   "tracefs",    "pstore",      "bpf",        "mqueue",
-        "hugetlbfs", "configfs",   "fusectl",    "autofs",      "binfmt_misc", "efivarfs",
-        "rpc_pipefs", "nsfs",      "selinuxfs",  "ramfs",       "devfs",      "usbfs",
-        "nfsd",      "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "overlay", "aufs",
-        "zonefs"};
+    static const std::set<std::string_view> pseudo = {"proc",        "sysfs",
+                                                      "devtmpfs",    "devpts",
+                                                      "cgroup",      "cgroup2",
+                                                      "securityfs",  "debugfs",
+                                                      "tracefs",     "pstore",
+                                                      "bpf",         "mqueue",
+                                                      "hugetlbfs",   "configfs",
+                                                      "fusectl",     "autofs",
+                                                      "binfmt_misc", "efivarfs",
+                                                      "rpc_pipefs",  "nsfs",
+                                                      "selinuxfs",   "ramfs",
+                                                      "devfs",       "usbfs",
+                                                      "nfsd",        "fuse.gvfsd-fuse",
+                                                      "fuse.portal", "fuse.lxcfs",
+                                                      "overlay",     "aufs",
+                                                      "zonefs"};
     if (pseudo.count(m.fsType)) return true;
     for (std::string_view area : {"/proc", "/sys", "/dev", "/run"})
         if (pathIsUnder(m.mountPoint, area)) return true;
@@ -118,15 +132,18 @@ bool isPackageImage(const MountEntry& m) {
 
 bool isNetworkFsType(std::string_view t) {
     static const std::set<std::string_view> network = {
-        "nfs",    "nfs4",   "cifs",  "smb3",   "smbfs",  "9p",         "ceph",   "glusterfs",
-        "davfs",  "afs",    "ncpfs", "lustre", "orangefs", "beegfs",   "gpfs",   "ocfs2",
-        "coda",   "virtiofs", "fuse.sshfs", "fuse.glusterfs", "fuse.davfs", "fuse.rclone",
-        "fuse.s3fs", "fuse.curlftpfs", "fuse.ceph", "fuse.gcsfuse", "fuse.smbnetfs"};
+        "nfs",          "nfs4",         "cifs",      "smb3",           "smbfs",
+        "9p",           "ceph",         "glusterfs", "davfs",          "afs",
+        "ncpfs",        "lustre",       "orangefs",  "beegfs",         "gpfs",
+        "ocfs2",        "coda",         "virtiofs",  "fuse.sshfs",     "fuse.glusterfs",
+        "fuse.davfs",   "fuse.rclone",  "fuse.s3fs", "fuse.curlftpfs", "fuse.ceph",
+        "fuse.gcsfuse", "fuse.smbnetfs"};
     return network.count(t) != 0;
 }
 
 bool pathIsUnder(std::string_view path, std::string_view dir) {
-    while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.remove_suffix(1);
     if (dir == "/") return !path.empty() && path[0] == '/';
     if (!startsWith(path, dir)) return false;
     return path.size() == dir.size() || path[dir.size()] == '/';

@@ -34,8 +34,8 @@ struct ProcStatusGlobal {
 };
 
 struct ProcStatusProcess {
-    ULONG recordType;     // kProcessRecord
-    ULONG firstThread;    // offset of this process's first thread record
+    ULONG recordType;  // kProcessRecord
+    ULONG firstThread; // offset of this process's first thread record
     ULONG pid;
     ULONG parentPid;
     ULONG processType;    // 2 with a controlling terminal, 4 detached
@@ -68,8 +68,7 @@ static_assert(sizeof(ProcStatusProcess) == 56);
 // inside the buffer (or is misaligned): a reader can never run off the end.
 template <typename T>
 const T* procStatusAt(const std::vector<BYTE>& buffer, ULONG offset) {
-    if (offset % alignof(T) != 0 || buffer.size() < sizeof(T) ||
-        offset > buffer.size() - sizeof(T))
+    if (offset % alignof(T) != 0 || buffer.size() < sizeof(T) || offset > buffer.size() - sizeof(T))
         return nullptr;
     return reinterpret_cast<const T*>(buffer.data() + offset);
 }

@@ -26,7 +26,8 @@ bool isFile(const std::string& path) {
 APIRET lookInEntry(std::string_view entry, const std::string& fileName, std::string& found) {
     std::string root, rest;
     if (platform::drives::hasDriveLetter(entry)) {
-        root = platform::drives::rootOf(std::toupper(static_cast<unsigned char>(entry[0])) - 'A' + 1);
+        root =
+            platform::drives::rootOf(std::toupper(static_cast<unsigned char>(entry[0])) - 'A' + 1);
         if (root.empty()) return ERROR_FILE_NOT_FOUND;
         rest = entry.substr(2);
     } else if (!entry.empty() && entry[0] == '/') {
@@ -71,8 +72,10 @@ APIRET DosSearchPath(ULONG flag, const char* pathOrVariable, const char* fileNam
         auto sep = rest.find(';');
         std::string_view entry = rest.substr(0, sep);
         rest.remove_prefix(sep == std::string_view::npos ? rest.size() : sep + 1);
-        while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-        while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+        while (!entry.empty() && entry.front() == ' ')
+            entry.remove_prefix(1);
+        while (!entry.empty() && entry.back() == ' ')
+            entry.remove_suffix(1);
         if (entry.empty()) continue;
         // A directory that does not answer is a network error: it ends the
         // search unless the caller said to ignore those.

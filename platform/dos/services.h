@@ -46,7 +46,7 @@ struct LabelFacts {
 // Drive numbers are 1 (A) .. 26 (Z). Every call answers within a bounded
 // time; NO_ERROR or one of the ERROR_* codes of dos.h.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // Whether the letter names a drive at all (opening it for device
     // control succeeds).
@@ -84,7 +84,7 @@ struct ProcessFacts {
 };
 
 class Processes {
-public:
+  public:
     virtual ~Processes() = default;
     // Cheap: called every second.
     virtual APIRET count(ULONG& processes, ULONG& threads) = 0;
@@ -96,7 +96,7 @@ public:
 // --- Sound -----------------------------------------------------------------
 
 class Sound {
-public:
+  public:
     virtual ~Sound() = default;
     // Sounds the tone and returns when it is over (or could not be played).
     virtual APIRET tone(ULONG frequency, ULONG durationMs) = 0;

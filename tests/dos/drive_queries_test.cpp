@@ -60,13 +60,12 @@ std::string rootFsType() {
 }
 
 class RealDrivesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::drives::reload(); }
     void TearDown() override { platform::drives::reload(); }
     TempDir tree;
     std::string missing = tree / "missing";
-    ScopedEnv drives{"VELTRIX_DRIVES",
-                     ("C=/;S=" + tree.path() + ";M=" + missing).c_str()};
+    ScopedEnv drives{"VELTRIX_DRIVES", ("C=/;S=" + tree.path() + ";M=" + missing).c_str()};
 };
 
 TEST_F(RealDrivesTest, RootFileSystemHasSaneSizes) {
@@ -140,7 +139,7 @@ TEST_F(RealDrivesTest, TmpfsShowsItsOwnSizeAndType) {
 // A FUSE file system whose server never answers: every request to it
 // blocks until the device is closed, like a dead network mount.
 class HungFuseMount {
-public:
+  public:
     explicit HungFuseMount(const std::string& point) : point_(point) {
         fd_ = open("/dev/fuse", O_RDWR | O_CLOEXEC);
         if (fd_ < 0) return;
@@ -159,7 +158,7 @@ public:
         fd_ = -1;
     }
 
-private:
+  private:
     std::string point_;
     int fd_ = -1;
     bool mounted_ = false;
@@ -202,7 +201,8 @@ TEST_F(RealDrivesTest, DeadMountFailsWithinTheDeadlineAndNothingElseWaits) {
     tree.write("alive/SWAPPER.DAT");
     std::string list = "N:\\SWAP;" + tree.path() + "/alive";
     char found[512];
-    auto search = timed([&] { rc = DosSearchPath(SEARCH_PATH, list.c_str(), "SWAPPER.DAT", found, sizeof found); });
+    auto search = timed(
+        [&] { rc = DosSearchPath(SEARCH_PATH, list.c_str(), "SWAPPER.DAT", found, sizeof found); });
     EXPECT_EQ(rc, ERROR_NOT_READY);
     EXPECT_LT(search, 1500ms);
     // ... which the caller may choose to pass over.
@@ -215,7 +215,8 @@ TEST_F(RealDrivesTest, DeadMountFailsWithinTheDeadlineAndNothingElseWaits) {
         ScopedEnv automatic("VELTRIX_DRIVES", nullptr);
         ScopedEnv config("XDG_CONFIG_HOME", tree.path().c_str());
         platform::drives::reload();
-        auto listing = timed([&] { EXPECT_EQ(platform::drives::rootOf(platform::drives::driveOf(point)), point); });
+        auto listing = timed(
+            [&] { EXPECT_EQ(platform::drives::rootOf(platform::drives::driveOf(point)), point); });
         EXPECT_LT(listing, 50ms);
     }
     // The server goes away: the blocked call returns and the drive answers

@@ -47,16 +47,16 @@ TEST(MountInfo, ParsesFieldsAndSkipsBrokenLines) {
 
 TEST(MountInfo, AutomaticLettersSkipPseudoDuplicateAndPackageMounts) {
     auto roots = automaticDriveRoots(parseMountInfo(kMountTable));
-    const DriveRoots expected = {"", "", "", "/", "/home", "/mnt/nas", "/tmp", "/media/My Disk",
-                                 "/mnt/a"};
+    const DriveRoots expected = {
+        "", "", "", "/", "/home", "/mnt/nas", "/tmp", "/media/My Disk", "/mnt/a"};
     EXPECT_EQ(roots, expected);
 }
 
 TEST(MountInfo, MoreThan26MountsFillDToZOnly) {
     std::string table = "1 0 8:0 / / rw - ext4 /dev/sda rw\n";
     for (int i = 0; i < 40; ++i)
-        table += std::to_string(i + 2) + " 1 9:" + std::to_string(i) + " / /m" +
-                 std::to_string(i) + " rw - xfs /dev/x" + std::to_string(i) + " rw\n";
+        table += std::to_string(i + 2) + " 1 9:" + std::to_string(i) + " / /m" + std::to_string(i) +
+                 " rw - xfs /dev/x" + std::to_string(i) + " rw\n";
     auto roots = automaticDriveRoots(parseMountInfo(table));
     EXPECT_TRUE(roots[1].empty());
     EXPECT_TRUE(roots[2].empty());
@@ -89,12 +89,9 @@ TEST(DriveList, ParsesHandWrittenEntries) {
         int drive;
         const char* root;
     } rows[] = {
-        {"C=/;S=/srv/swap", 19, "/srv/swap"},
-        {"S: /srv/swap/", 19, "/srv/swap"},
-        {"s=/lower", 19, "/lower"},
-        {"# comment\n  D: /data  \n", 4, "/data"},
-        {"S:=/typed", 19, "/typed"},
-        {"S=/a;S=/b", 19, "/b"},
+        {"C=/;S=/srv/swap", 19, "/srv/swap"}, {"S: /srv/swap/", 19, "/srv/swap"},
+        {"s=/lower", 19, "/lower"},           {"# comment\n  D: /data  \n", 4, "/data"},
+        {"S:=/typed", 19, "/typed"},          {"S=/a;S=/b", 19, "/b"},
     };
     for (const auto& r : rows) {
         std::string problems;
@@ -110,7 +107,7 @@ TEST(DriveList, ParsesHandWrittenEntries) {
 }
 
 class DriveMapTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { tree.mkdir("config"); }
     void TearDown() override { reload(); }
     void useMap(const std::string& map) {
@@ -144,7 +141,8 @@ TEST_F(DriveMapTest, ResolvesComponentsExactlyThenIgnoringCase) {
         {"\\tmp", "/tmp"},
         {"C:\\", "/"},
     };
-    for (const auto& r : rows) EXPECT_EQ(resolve(r.dos).value_or("<none>"), r.linux) << r.dos;
+    for (const auto& r : rows)
+        EXPECT_EQ(resolve(r.dos).value_or("<none>"), r.linux) << r.dos;
     EXPECT_FALSE(resolve("Q:\\X").has_value());
 }
 

@@ -16,7 +16,7 @@ using dostest::TempDir;
 namespace {
 
 class FindFirstTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::drives::reload(); }
     void TearDown() override { platform::drives::reload(); }
 
@@ -86,9 +86,9 @@ TEST_F(FindFirstTest, HandlesAndArguments) {
     tree.write("a.dat");
     HDIR hdir = HDIR_CREATE;
     ULONG count = 1;
-    ASSERT_EQ(DosFindFirst("S:\\A.DAT", &hdir, FILE_NORMAL, &entry, sizeof entry, &count,
-                           FIL_STANDARD),
-              NO_ERROR);
+    ASSERT_EQ(
+        DosFindFirst("S:\\A.DAT", &hdir, FILE_NORMAL, &entry, sizeof entry, &count, FIL_STANDARD),
+        NO_ERROR);
     EXPECT_NE(hdir, HDIR_CREATE);
     EXPECT_NE(hdir, HDIR_SYSTEM);
     EXPECT_EQ(DosFindClose(hdir), NO_ERROR);

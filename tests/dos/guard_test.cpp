@@ -69,7 +69,7 @@ APIRET tryGuard() {
 }
 
 class GuardTest : public ::testing::Test {
-protected:
+  protected:
     dostest::TempDir runtime;
     dostest::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path().c_str()};
 };
@@ -119,8 +119,8 @@ TEST_F(GuardTest, OneProcessCannotTakeItTwice) {
 
 TEST_F(GuardTest, NamesThatLeaveTheDirectoryAreRefused) {
     HEV hev = 0;
-    for (const char* bad : {"\\SEM32\\..\\X", "\\SEM32\\", "\\SEM32\\A/B", "VELTRIX3.SEM", "\\OTHER\\X",
-                            "\\SEM32\\A\\\\B"})
+    for (const char* bad : {"\\SEM32\\..\\X", "\\SEM32\\", "\\SEM32\\A/B", "VELTRIX3.SEM",
+                            "\\OTHER\\X", "\\SEM32\\A\\\\B"})
         EXPECT_EQ(DosCreateEventSem(bad, &hev, 0, FALSE), ERROR_INVALID_NAME) << bad;
     EXPECT_EQ(DosCreateEventSem(nullptr, &hev, 0, FALSE), ERROR_INVALID_NAME);
 }

@@ -74,7 +74,8 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
     std::vector<std::thread> extra;
     for (int i = 0; i < 3; ++i)
         extra.emplace_back([&] {
-            while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
     std::vector<BYTE> buffer;
     Walked w;
@@ -86,7 +87,8 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
         auto after = procTotals();
         w = walk(buffer);
         ULONG records = 0;
-        for (const auto& t : w.threads) records += static_cast<ULONG>(t.size());
+        for (const auto& t : w.threads)
+            records += static_cast<ULONG>(t.size());
         agreed = before == after && w.processes.size() == before.first &&
                  records == before.second && w.globalThreads == records;
     }
@@ -96,7 +98,8 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
     const ProcStatusProcess* self = nullptr;
     std::size_t selfIndex = 0;
     for (std::size_t i = 0; i < w.processes.size(); ++i)
-        if (w.processes[i]->pid == static_cast<ULONG>(getpid())) self = w.processes[i], selfIndex = i;
+        if (w.processes[i]->pid == static_cast<ULONG>(getpid()))
+            self = w.processes[i], selfIndex = i;
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(self->parentPid, static_cast<ULONG>(getppid()));
     EXPECT_EQ(moduleName(self->moduleHandle), platform::executablePath());
@@ -117,7 +120,8 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
         platformModule |= moduleName(*handle).ends_with("/libveltrix_platform.so");
     }
     EXPECT_TRUE(platformModule);
-    for (auto& t : extra) t.join();
+    for (auto& t : extra)
+        t.join();
 }
 
 TEST(ProcStatus, CheapCountsAgreeWithProc) {
@@ -138,7 +142,8 @@ TEST(ProcStatus, FullWidthIdsAndAGrowingBuffer) {
     fakes::FakeProcesses fake;
     fake.add(70000, "/usr/bin/first", 2).modules = {"/lib/libc.so.6", "/lib/libm.so.6"};
     fake.add(131073, "", 0);
-    for (ULONG i = 0; i < 3000; ++i) fake.add(200000 + i * 10, "/usr/bin/many", 1);
+    for (ULONG i = 0; i < 3000; ++i)
+        fake.add(200000 + i * 10, "/usr/bin/many", 1);
     fake.add(4'000'000, "/usr/bin/last", 0);
     std::vector<BYTE> buffer;
     ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);

@@ -13,7 +13,7 @@ using dostest::TempDir;
 namespace {
 
 class SearchPathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::drives::reload(); }
     void TearDown() override { platform::drives::reload(); }
 
@@ -32,8 +32,8 @@ TEST_F(SearchPathTest, FindsAlongTheVariableInOrder) {
     tree.write("two/Swapper.Dat", "x");
     tree.write("three/SWAPPER.DAT", "y");
     tree.mkdir("four/SWAPPER.DAT"); // a directory of that name is not the file
-    ScopedEnv dpath("DPATH", ("S:\\MISSING;S:\\FOUR;;S:\\ONE;" + tree.path() + "/two;S:\\THREE")
-                                 .c_str());
+    ScopedEnv dpath("DPATH",
+                    ("S:\\MISSING;S:\\FOUR;;S:\\ONE;" + tree.path() + "/two;S:\\THREE").c_str());
     ASSERT_EQ(search(SEARCH_ENVIRONMENT, "DPATH", "SWAPPER.DAT"), NO_ERROR);
     EXPECT_STREQ(result, "S:\\two\\Swapper.Dat");
 }

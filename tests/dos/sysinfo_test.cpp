@@ -27,7 +27,8 @@ TEST(SysInfo, RangesVersionAndErrors) {
     EXPECT_EQ(v[0], 20u);
     EXPECT_EQ(v[1], 40u);
     EXPECT_EQ(v[2], 0u);
-    EXPECT_EQ(DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_REVISION, v, 8), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_REVISION, v, 8),
+              ERROR_BUFFER_OVERFLOW);
     EXPECT_EQ(DosQuerySysInfo(12, 11, v, sizeof v), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(DosQuerySysInfo(0, 0, v, sizeof v), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(DosQuerySysInfo(99, 99, v, sizeof v), ERROR_INVALID_PARAMETER);

@@ -16,7 +16,8 @@ std::string keyOf(std::string_view path) {
         if (c == '\\' && !k.empty() && k.back() == '\\') continue;
         k += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    while (k.size() > 3 && k.back() == '\\') k.pop_back();
+    while (k.size() > 3 && k.back() == '\\')
+        k.pop_back();
     return k;
 }
 
@@ -33,11 +34,19 @@ std::string lastComponent(const std::string& path) {
 
 } // namespace
 
-FakeFileSystem::FakeFileSystem() { platform::dos::setFileSystem(this); }
-FakeFileSystem::~FakeFileSystem() { platform::dos::setFileSystem(nullptr); }
+FakeFileSystem::FakeFileSystem() {
+    platform::dos::setFileSystem(this);
+}
+FakeFileSystem::~FakeFileSystem() {
+    platform::dos::setFileSystem(nullptr);
+}
 
-FakeDrive& FakeFileSystem::drive(char letter) { return drives_[driveNumber(letter)]; }
-void FakeFileSystem::removeDrive(char letter) { drives_.erase(driveNumber(letter)); }
+FakeDrive& FakeFileSystem::drive(char letter) {
+    return drives_[driveNumber(letter)];
+}
+void FakeFileSystem::removeDrive(char letter) {
+    drives_.erase(driveNumber(letter));
+}
 
 void FakeFileSystem::setFile(const std::string& dosPath, std::uint64_t size) {
     files_[keyOf(dosPath)] = Entry{size, false, NO_ERROR, lastComponent(dosPath)};
@@ -45,12 +54,16 @@ void FakeFileSystem::setFile(const std::string& dosPath, std::uint64_t size) {
 void FakeFileSystem::setDirectory(const std::string& dosPath) {
     files_[keyOf(dosPath)] = Entry{0, true, NO_ERROR, lastComponent(dosPath)};
 }
-void FakeFileSystem::removeFile(const std::string& dosPath) { files_.erase(keyOf(dosPath)); }
+void FakeFileSystem::removeFile(const std::string& dosPath) {
+    files_.erase(keyOf(dosPath));
+}
 void FakeFileSystem::failFile(const std::string& dosPath, APIRET error) {
     files_[keyOf(dosPath)] = Entry{0, false, error, lastComponent(dosPath)};
 }
 
-const DriveCalls& FakeFileSystem::calls(char letter) { return calls_[driveNumber(letter)]; }
+const DriveCalls& FakeFileSystem::calls(char letter) {
+    return calls_[driveNumber(letter)];
+}
 void FakeFileSystem::resetCalls() {
     calls_.clear();
     findCalls_ = 0;
@@ -126,8 +139,12 @@ APIRET FakeFileSystem::queryRemovable(int drive, bool& removable) {
     return NO_ERROR;
 }
 
-FakeProcesses::FakeProcesses() { platform::dos::setProcesses(this); }
-FakeProcesses::~FakeProcesses() { platform::dos::setProcesses(nullptr); }
+FakeProcesses::FakeProcesses() {
+    platform::dos::setProcesses(this);
+}
+FakeProcesses::~FakeProcesses() {
+    platform::dos::setProcesses(nullptr);
+}
 
 platform::dos::ProcessFacts& FakeProcesses::add(ULONG pid, const std::string& executable,
                                                 int threads) {
@@ -157,7 +174,8 @@ APIRET FakeProcesses::count(ULONG& processes, ULONG& threads) {
     }
     processes = static_cast<ULONG>(table.size());
     threads = 0;
-    for (const auto& p : table) threads += static_cast<ULONG>(p.threads.size());
+    for (const auto& p : table)
+        threads += static_cast<ULONG>(p.threads.size());
     return NO_ERROR;
 }
 
@@ -168,8 +186,12 @@ APIRET FakeProcesses::list(std::vector<platform::dos::ProcessFacts>& out) {
     return NO_ERROR;
 }
 
-RecordingSound::RecordingSound() { platform::dos::setSound(this); }
-RecordingSound::~RecordingSound() { platform::dos::setSound(nullptr); }
+RecordingSound::RecordingSound() {
+    platform::dos::setSound(this);
+}
+RecordingSound::~RecordingSound() {
+    platform::dos::setSound(nullptr);
+}
 
 APIRET RecordingSound::tone(ULONG frequency, ULONG durationMs) {
     tones.push_back({frequency, durationMs});

@@ -41,7 +41,7 @@ struct DriveCalls {
 };
 
 class FakeFileSystem final : public platform::dos::FileSystem {
-public:
+  public:
     FakeFileSystem();
     ~FakeFileSystem() override;
     FakeFileSystem(const FakeFileSystem&) = delete;
@@ -69,7 +69,7 @@ public:
     APIRET queryLabel(int drive, platform::dos::LabelFacts& out) override;
     APIRET queryRemovable(int drive, bool& removable) override;
 
-private:
+  private:
     struct Entry {
         std::uint64_t size = 0;
         bool directory = false;
@@ -86,7 +86,7 @@ private:
 // A process table given by the test. count() answers the number of entries
 // and their threads unless countOverride is set.
 class FakeProcesses final : public platform::dos::Processes {
-public:
+  public:
     FakeProcesses();
     ~FakeProcesses() override;
     FakeProcesses(const FakeProcesses&) = delete;
@@ -109,7 +109,7 @@ public:
 
 // Records tones instead of sounding them.
 class RecordingSound final : public platform::dos::Sound {
-public:
+  public:
     struct Tone {
         ULONG frequency;
         ULONG durationMs;
