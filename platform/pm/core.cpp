@@ -413,7 +413,9 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
         s.driver->frameCreated(FrameDescription{frame, flags, flStyle, fw->text});
 
     if (pszClientClass && *pszClientClass) {
-        const HWND client = createWindow(frame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0,
+        // The frame's controls show with the frame: the client is visible
+        // whatever style it was given.
+        const HWND client = createWindow(frame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE, 0, 0, 0, 0,
                                          frame, FID_CLIENT, 0, nullptr, nullptr, true);
         if (!client) {
             WinDestroyWindow(frame);
