@@ -30,6 +30,7 @@ constexpr APIRET ERROR_INVALID_NAME = 123;
 constexpr APIRET ERROR_ENVVAR_NOT_FOUND = 203;
 constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr APIRET ERROR_DUPLICATE_NAME = 285;
+constexpr APIRET ERROR_INVALID_PROCID = 303;
 constexpr APIRET ERROR_TIMEOUT = 640;
 
 // Named event semaphore, used only as the one-copy guard: while one process
@@ -210,6 +211,14 @@ APIRET DosQueryProcessCounts(ULONG* pcProcesses, ULONG* pcThreads);
 // answers ERROR_BAD_LENGTH; an unknown handle ERROR_INVALID_HANDLE (and an
 // empty text).
 APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, char* pch);
+
+// Ends one process: SIGTERM sent through a pidfd opened just before, so a
+// process id reused since the snapshot is never hit by a stale signal once
+// the descriptor is open. Only DKP_PROCESS (not its descendants). No such
+// process: ERROR_INVALID_PROCID; not ours to end: ERROR_ACCESS_DENIED.
+constexpr ULONG DKP_PROCESSTREE = 0;
+constexpr ULONG DKP_PROCESS = 1;
+APIRET DosKillProcess(ULONG action, ULONG pid);
 
 // --- Sound -------------------------------------------------------------------
 // A tone of frequency Hz (37..32767) for duration ms on the default sound

@@ -6,6 +6,7 @@
 #include "platform/dos/dos.h"
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstring>
 #include <dirent.h>
@@ -224,6 +225,17 @@ class LinuxProcesses final : public Processes {
         closedir(d);
         close(procFd);
         return NO_ERROR;
+    }
+
+    APIRET terminate(ULONG pid) override {
+        if (pid == 0 || pid > 0x7FFFFFFF) return ERROR_INVALID_PROCID;
+        int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+        if (fd < 0) return errno == ESRCH ? ERROR_INVALID_PROCID : ERROR_ACCESS_DENIED;
+        long rc = syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0);
+        int err = errno;
+        close(fd);
+        if (rc == 0) return NO_ERROR;
+        return err == ESRCH ? ERROR_INVALID_PROCID : ERROR_ACCESS_DENIED;
     }
 
   private:

@@ -119,6 +119,11 @@ APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, char* pch) {
     return n == path.size() ? NO_ERROR : ERROR_BAD_LENGTH;
 }
 
+APIRET DosKillProcess(ULONG action, ULONG pid) {
+    if (action != DKP_PROCESS) return ERROR_INVALID_PARAMETER;
+    return platform::dos::processes().terminate(pid);
+}
+
 APIRET DosBeep(ULONG frequency, ULONG duration) {
     if (frequency < 37 || frequency > 32767) return ERROR_INVALID_FREQUENCY;
     if (duration == 0) return NO_ERROR;

@@ -91,6 +91,8 @@ class Processes {
     // Every process with its threads; one that ends while it is read is
     // left out or listed as far as it was read.
     virtual APIRET list(std::vector<ProcessFacts>& out) = 0;
+    // Asks the process to end (SIGTERM).
+    virtual APIRET terminate(ULONG pid) = 0;
 };
 
 // --- Sound -----------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <filesystem>
 #include <thread>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -188,6 +190,23 @@ TEST(ProcStatus, ModuleNamesAndShortBuffers) {
     EXPECT_EQ(DosQueryProcessCounts(&p, &t), NO_ERROR);
     EXPECT_EQ(p, 1u);
     EXPECT_EQ(t, 1u);
+}
+
+TEST(KillProcess, EndsTheProcessItNames) {
+    pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(DosKillProcess(DKP_PROCESS, static_cast<ULONG>(child)), NO_ERROR);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    // The pid is gone now (reaped): nothing is hit.
+    EXPECT_EQ(DosKillProcess(DKP_PROCESS, static_cast<ULONG>(child)), ERROR_INVALID_PROCID);
+    EXPECT_EQ(DosKillProcess(DKP_PROCESS, 0x7FFFFFF0), ERROR_INVALID_PROCID);
+    EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, 1), ERROR_INVALID_PARAMETER);
 }
 
 } // namespace

@@ -186,6 +186,13 @@ APIRET FakeProcesses::list(std::vector<platform::dos::ProcessFacts>& out) {
     return NO_ERROR;
 }
 
+APIRET FakeProcesses::terminate(ULONG pid) {
+    terminated.push_back(pid);
+    for (const auto& p : table)
+        if (p.pid == pid) return NO_ERROR;
+    return ERROR_INVALID_PROCID;
+}
+
 RecordingSound::RecordingSound() {
     platform::dos::setSound(this);
 }

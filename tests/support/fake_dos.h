@@ -102,9 +102,12 @@ class FakeProcesses final : public platform::dos::Processes {
     APIRET error = NO_ERROR;
     int countCalls = 0;
     int listCalls = 0;
+    std::vector<ULONG> terminated; // pids asked to end, in order
 
     APIRET count(ULONG& processes, ULONG& threads) override;
     APIRET list(std::vector<platform::dos::ProcessFacts>& out) override;
+    // Records the pid; one not in the table answers ERROR_INVALID_PROCID.
+    APIRET terminate(ULONG pid) override;
 };
 
 // Records tones instead of sounding them.
