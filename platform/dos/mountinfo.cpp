@@ -119,6 +119,8 @@ bool isPseudoMount(const MountEntry& m) {
                                                       "overlay",     "aufs",
                                                       "zonefs"};
     if (pseudo.count(m.fsType)) return true;
+    // Desktops mount USB sticks and discs below /run/media/$USER.
+    if (pathIsUnder(m.mountPoint, "/run/media")) return false;
     for (std::string_view area : {"/proc", "/sys", "/dev", "/run"})
         if (pathIsUnder(m.mountPoint, area)) return true;
     return false;
