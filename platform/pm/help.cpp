@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -534,7 +535,13 @@ void installDefaultProcessing() {
     setDefaultHandler(WM_SYSCOMMAND, answerHelpCommand);
 }
 
+// Far larger than any help library: a file this big is something else.
+constexpr std::uintmax_t kLibraryLimit = 8u << 20;
+
 std::optional<std::string> readFile(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kLibraryLimit) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream contents;
@@ -614,7 +621,8 @@ BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
 }
 
 BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
-    if (!findWindow(hwndApp)) return FALSE;
+    // Help is looked up through top-level windows (frames and dialogs) only.
+    if (!findWindow(hwndApp) || topLevelOf(hwndApp) != hwndApp) return FALSE;
     if (hwndHelpInstance == NULLHANDLE) {
         associations().erase(hwndApp);
         return TRUE;

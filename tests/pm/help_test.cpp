@@ -255,7 +255,7 @@ TEST_F(HelpTest, HelpOnAnItemFindsItsPanelThroughTheTables) {
 }
 
 TEST_F(HelpTest, HelpSystemCommandsAskTheWindowForItsKeysPanel) {
-    createAssociated();
+    const HWND help = createAssociated();
     driver_->clearMessages();
     WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPKEYS), MPFROM2SHORT(CMDSRC_MENU, 0));
     EXPECT_TRUE(sequenceMatches(
@@ -268,6 +268,12 @@ TEST_F(HelpTest, HelpSystemCommandsAskTheWindowForItsKeysPanel) {
     const auto shown = log_.shown.size();
     WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(0x8001), 0); // not a help command
     EXPECT_EQ(log_.shown.size(), shown);
+    // The same through the instance, for the frame associated last.
+    EXPECT_EQ(WinSendMsg(help, HM_KEYS_HELP, 0, 0), 0u);
+    EXPECT_EQ(lastPanel(), 427);
+    EXPECT_EQ(WinSendMsg(help, HM_EXT_HELP, 0, 0), 0u);
+    EXPECT_EQ(lastPanel(), 2101);
+    EXPECT_FALSE(WinAssociateHelpInstance(help, client_)); // not a top-level window
 }
 
 TEST_F(HelpTest, WindowsWithoutAnInstanceGetNoHelp) {
