@@ -98,6 +98,30 @@ TEST(HelpSource, PanelsBecomeEscapedHtmlWithLinks) {
     EXPECT_LT(index.find("A &amp; B"), index.find("Other"));
 }
 
+TEST(HelpSource, DamagedLibrariesAreRefusedOrReadWithoutHarm) {
+    // A file named like the library may be cut short or be something else.
+    const std::string whole = "VELTRIX-HELP-LIBRARY 1\n:panel 1 One\nSee [[2|two]] and [[2]].\n"
+                              "- item\n\n:panel 2 Two\nText\n";
+    ASSERT_TRUE(platform::pm::readHelpLibrary(whole).library);
+    unsigned seed = 1;
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        std::string damaged = whole.substr(0, cut);
+        auto parsed = platform::pm::readHelpLibrary(damaged);
+        if (parsed.library) {
+            for (const auto& panel : parsed.library->panels)
+                platform::pm::panelHtml(*parsed.library, panel);
+        } else {
+            EXPECT_FALSE(parsed.error.empty());
+        }
+        for (int flip = 0; flip < 8 && !damaged.empty(); ++flip) {
+            seed = seed * 1103515245u + 12345u;
+            damaged[seed % damaged.size()] = static_cast<char>(seed >> 16);
+            auto garbled = platform::pm::readHelpLibrary(damaged);
+            if (garbled.library) platform::pm::indexHtml(*garbled.library);
+        }
+    }
+}
+
 TEST(HelpSearch, HelpDirectoriesComeFirstThenTheProgramsDirectory) {
     dostest::TempDir tmp;
     tmp.write("drive/books/veltrix.hlp", kSmallLibrary); // other case, on a drive
