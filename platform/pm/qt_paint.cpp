@@ -74,11 +74,12 @@ void QtPaintSurface::clipTo(const PaintTarget& target) {
     painter_.setClipRect(QRect(c.xLeft, height_ - c.yTop, c.xRight - c.xLeft, c.yTop - c.yBottom));
 }
 
-// Inverting ignores the colour: every covered pixel becomes NOT itself.
+// Inverting ignores the colour: white in difference mode turns every
+// covered pixel into its inverse.
 void QtPaintSurface::setMix(LONG mix) {
     if (mix == mix_) return;
     mix_ = mix;
-    painter_.setCompositionMode(mix == kMixInvert ? QPainter::RasterOp_NotDestination
+    painter_.setCompositionMode(mix == kMixInvert ? QPainter::CompositionMode_Difference
                                                   : QPainter::CompositionMode_SourceOver);
 }
 
@@ -87,14 +88,15 @@ void QtPaintSurface::fillRect(const PaintTarget& target, const RECTL& rect, ULON
     setMix(mix);
     const QRect r(target.origin.x + rect.xLeft, height_ - (target.origin.y + rect.yTop),
                   rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
-    painter_.fillRect(r, QColor::fromRgb(static_cast<QRgb>(rgb)));
+    painter_.fillRect(r, QColor::fromRgb(static_cast<QRgb>(mix == kMixInvert ? 0xFFFFFF : rgb)));
 }
 
 void QtPaintSurface::drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb,
                               LONG mix) {
     clipTo(target);
     setMix(mix);
-    painter_.setPen(QPen(QColor::fromRgb(static_cast<QRgb>(rgb)), 0));
+    painter_.setPen(
+        QPen(QColor::fromRgb(static_cast<QRgb>(mix == kMixInvert ? 0xFFFFFF : rgb)), 0));
     // A pixel's row counts from the bottom: row y is Qt's row height - 1 - y.
     painter_.drawLine(QPoint(target.origin.x + from.x, height_ - 1 - (target.origin.y + from.y)),
                       QPoint(target.origin.x + to.x, height_ - 1 - (target.origin.y + to.y)));
@@ -105,15 +107,44 @@ void QtPaintSurface::drawText(const PaintTarget& target, const FontRequest& font
     if (text.empty()) return;
     clipTo(target);
     setMix(mix);
+    // The baseline lies between rows: the ascent fills the rows above it.
+    const QPoint at(target.origin.x + baseline.x, height_ - (target.origin.y + baseline.y));
+    if (mix == kMixInvert) {
+        drawInvertedText(font, at, text);
+        return;
+    }
     if (font.id != fontId_) {
         painter_.setFont(fonts_.entry(font).font);
         fontId_ = font.id;
     }
     painter_.setPen(QColor::fromRgb(static_cast<QRgb>(rgb)));
-    // The baseline lies between rows: the ascent fills the rows above it.
-    painter_.drawText(
-        QPoint(target.origin.x + baseline.x, height_ - (target.origin.y + baseline.y)),
-        qtText(text));
+    painter_.drawText(at, qtText(text));
+}
+
+// Glyphs drawn straight in a blending mode take Qt's slow path, which
+// splits every text over worker threads and costs more than the rest of a
+// paint. So the text goes white onto a transparent scratch image first (the
+// fast path), and that image is laid over in difference mode: white over a
+// pixel gives its inverse, and partly covered pixels blend towards it.
+void QtPaintSurface::drawInvertedText(const FontRequest& font, QPoint at, std::string_view text) {
+    QtFontCache::Entry& e = fonts_.entry(font);
+    // Room around the advance for italic overhangs and side bearings.
+    const int margin = e.font.pixelSize() / 2 + 2;
+    const QSize size(fonts_.textWidth(font, text) + 2 * margin,
+                     e.measures.ascent + e.measures.descent);
+    if (scratch_.width() < size.width() || scratch_.height() < size.height())
+        scratch_ = QImage(size.expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
+    const QRect area(QPoint(0, 0), size);
+    {
+        QPainter p(&scratch_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(area, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setFont(e.font);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(margin, e.measures.ascent), qtText(text));
+    }
+    painter_.drawImage(at - QPoint(margin, e.measures.ascent), scratch_, area);
 }
 
 } // namespace platform::pm

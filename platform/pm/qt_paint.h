@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QString>
 
@@ -62,6 +63,7 @@ class QtPaintSurface final : public PaintSurface {
   private:
     void clipTo(const PaintTarget& target);
     void setMix(LONG mix);
+    void drawInvertedText(const FontRequest& font, QPoint at, std::string_view text);
 
     QPainter& painter_;
     int height_;
@@ -69,6 +71,7 @@ class QtPaintSurface final : public PaintSurface {
     RECTL clip_{0, 0, -1, -1};
     int fontId_ = -1;
     LONG mix_ = kMixOverpaint;
+    QImage scratch_;
 };
 
 } // namespace platform::pm
