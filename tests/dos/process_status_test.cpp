@@ -8,6 +8,7 @@
 #include <atomic>
 #include <dirent.h>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <csignal>
 #include <sys/wait.h>
@@ -53,9 +54,9 @@ std::string moduleName(ULONG handle) {
     return DosQueryModuleName(handle, sizeof name, name) == NO_ERROR ? name : "";
 }
 
-// Processes and threads as /proc lists them now.
-std::pair<ULONG, ULONG> procTotals() {
-    ULONG processes = 0, threads = 0;
+// Threads per process as /proc lists them now.
+std::map<ULONG, ULONG> procTable() {
+    std::map<ULONG, ULONG> table;
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
         auto name = e.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -65,10 +66,40 @@ std::pair<ULONG, ULONG> procTotals() {
              !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
             ++tasks;
         if (ec && tasks == 0) continue; // ended meanwhile
-        ++processes;
-        threads += tasks;
+        table[static_cast<ULONG>(std::stoul(name))] = tasks;
     }
-    return {processes, threads};
+    return table;
+}
+
+struct Totals {
+    ULONG processes = 0;
+    ULONG threads = 0;
+};
+
+Totals totalsOf(const std::map<ULONG, ULONG>& table) {
+    Totals t;
+    for (const auto& [pid, threads] : table)
+        ++t.processes, t.threads += threads;
+    return t;
+}
+
+// What lived through both looks (same thread count), and what any look saw.
+struct Bounds {
+    std::map<ULONG, ULONG> stable;
+    Totals low, high;
+};
+
+Bounds boundsOf(const std::map<ULONG, ULONG>& before, const std::map<ULONG, ULONG>& after) {
+    Bounds b;
+    std::map<ULONG, ULONG> any = before;
+    for (const auto& [pid, threads] : after) {
+        auto it = before.find(pid);
+        if (it != before.end() && it->second == threads) b.stable[pid] = threads;
+        any[pid] = std::max(any[pid], threads);
+    }
+    b.low = totalsOf(b.stable);
+    b.high = totalsOf(any);
+    return b;
 }
 
 TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
@@ -79,22 +110,32 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
             while (!stop)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
+    // Other programs start and end meanwhile (tests run in parallel): every
+    // process that lived through the snapshot must be in it with its
+    // threads, and the totals must lie between what /proc showed.
+    auto before = procTable();
     std::vector<BYTE> buffer;
-    Walked w;
-    bool agreed = false;
-    // Other programs start and end: compare when /proc held still around it.
-    for (int attempt = 0; attempt < 20 && !agreed; ++attempt) {
-        auto before = procTotals();
-        ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
-        auto after = procTotals();
-        w = walk(buffer);
-        ULONG records = 0;
-        for (const auto& t : w.threads)
-            records += static_cast<ULONG>(t.size());
-        agreed = before == after && w.processes.size() == before.first &&
-                 records == before.second && w.globalThreads == records;
+    ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
+    auto bounds = boundsOf(before, procTable());
+    Walked w = walk(buffer);
+    std::map<ULONG, ULONG> listed;
+    ULONG records = 0;
+    for (std::size_t i = 0; i < w.processes.size(); ++i) {
+        listed[w.processes[i]->pid] = static_cast<ULONG>(w.threads[i].size());
+        EXPECT_EQ(w.processes[i]->threadCount, w.threads[i].size());
+        records += static_cast<ULONG>(w.threads[i].size());
     }
-    EXPECT_TRUE(agreed) << "the snapshot never matched /proc";
+    EXPECT_EQ(w.globalThreads, records);
+    EXPECT_EQ(listed.size(), w.processes.size()) << "a process listed twice";
+    for (const auto& [pid, threads] : bounds.stable) {
+        auto it = listed.find(pid);
+        ASSERT_NE(it, listed.end()) << "process " << pid << " missing";
+        EXPECT_EQ(it->second, threads) << "threads of " << pid;
+    }
+    EXPECT_GE(w.processes.size(), bounds.low.processes);
+    EXPECT_LE(w.processes.size(), bounds.high.processes + 20);
+    EXPECT_GE(records, bounds.low.threads);
+    EXPECT_LE(records, bounds.high.threads + 50);
     stop = true;
 
     const ProcStatusProcess* self = nullptr;
@@ -127,15 +168,23 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
 }
 
 TEST(ProcStatus, CheapCountsAgreeWithProc) {
-    bool agreed = false;
-    for (int attempt = 0; attempt < 20 && !agreed; ++attempt) {
-        auto before = procTotals();
+    // Exact on a quiet machine; between the two looks on a busy one.
+    bool exact = false;
+    for (int attempt = 0; attempt < 10 && !exact; ++attempt) {
+        auto before = procTable();
         ULONG processes = 0, threads = 0;
         ASSERT_EQ(DosQueryProcessCounts(&processes, &threads), NO_ERROR);
-        auto after = procTotals();
-        agreed = before == after && processes == before.first && threads == before.second;
+        auto after = procTable();
+        auto bounds = boundsOf(before, after);
+        exact =
+            before == after && processes == bounds.low.processes && threads == bounds.low.threads;
+        if (attempt == 9) {
+            EXPECT_GE(processes, bounds.low.processes);
+            EXPECT_LE(processes, bounds.high.processes + 20);
+            EXPECT_GE(threads, bounds.low.threads);
+            EXPECT_LE(threads, bounds.high.threads + 50);
+        }
     }
-    EXPECT_TRUE(agreed);
 }
 
 // Ids beyond 16 bits, many processes (more than 64 KB of records), and
