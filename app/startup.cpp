@@ -3,6 +3,7 @@
 #include "monitor/main_window.h"
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
+#include "resources/veltrix_resources.h"
 #include "shared/product.h"
 
 namespace {
@@ -30,6 +31,7 @@ bool acquireInstanceGuard() {
 int runVeltrix(int argc, char** argv) {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
+    registerVeltrixResources();
 
     HWND frame = NULLHANDLE;
     if (acquireInstanceGuard()) {

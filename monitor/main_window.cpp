@@ -1,82 +1,254 @@
-// The main window: its creation, the sampler's timers and messages, and the
-// orderly end with the settings saved.
+// The main window's life: what its creation sets up, how its frame stays on
+// the screen and snaps into corners, and the orderly end with the settings
+// saved.
 #include "monitor/main_window.h"
 
 #include "alarm/alarm_model.h"
+#include "alarm/alarm_window.h"
 #include "app/swap_locator.h"
+#include "monitor/display.h"
 #include "monitor/sampler.h"
+#include "platform/dos/modules.h"
+#include "platform/pm/gpi.h"
+#include "platform/pm/help.h"
+#include "platform/pm/menu.h"
+#include "platform/pm/presparam.h"
+#include "platform/pm/profile.h"
+#include "settings/font_slots.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+
+MainWindowState mainWindow;
 
 namespace {
 
-HAB hab = NULLHANDLE;
-HWND mainFrame = NULLHANDLE;
-LONG screenCx = 0;
-LONG screenCy = 0;
+constexpr ULONG kMainMenu = 257;
+constexpr ULONG kHelpTable = 1000;
+constexpr USHORT kWhatsNewPanel = 7002;
+constexpr const char* kAlarmTitle = "Veltrix v1.41  - Alarm";
+constexpr ULONG kAlarmResources = 800;
+
+constexpr const char* kNoHelpText =
+    "Sorry, no help is available because the file Veltrix.Hlp could not be located in any "
+    "directory from the HELP environment variable defined in Config.Sys";
+
+void queryScreenSize() {
+    HPS hps = WinGetScreenPS(HWND_DESKTOP);
+    LONG caps[2] = {};
+    DevQueryCaps(GpiQueryDevice(hps), CAPS_HEIGHT, 2, caps);
+    WinReleasePS(hps);
+    mainWindow.screenCy = caps[0];
+    mainWindow.screenCx = caps[1];
+}
+
+void createHelp() {
+    HELPINIT init;
+    init.hmodHelpTableModule = NULLHANDLE;
+    init.idHelpTable = kHelpTable;
+    init.pszHelpWindowTitle = kProductTitle;
+    init.fShowPanelId = CMIC_HIDE_PANEL_ID;
+    init.pszHelpLibraryName = "Veltrix.HLP";
+    mainWindow.help = WinCreateHelpInstance(mainWindow.hab, &init);
+    mainWindow.helpAvailable = mainWindow.help != NULLHANDLE && init.ulReturnCode == 0;
+    gLogWinParams.hwndHelp = mainWindow.helpAvailable ? mainWindow.help : NULLHANDLE;
+    // Help brings its own copy of the product information item.
+    if (mainWindow.helpAvailable) {
+        WinAssociateHelpInstance(mainWindow.help, mainWindow.frame);
+        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(428, TRUE), 0);
+    } else {
+        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(425, TRUE), 0);
+    }
+}
+
+// The what's-new panel, once per profile.
+void showWhatsNewOnce() {
+    char value[80] = "";
+    PrfQueryProfileString(hiniProfile, "VeltrixV3", "WhatsNew1.40", "1", value, sizeof value);
+    if (std::atoi(value) == 0) return;
+    if (mainWindow.helpAvailable)
+        WinSendMsg(mainWindow.help, HM_DISPLAY_HELP, MPFROMSHORT(kWhatsNewPanel),
+                   MPFROMSHORT(HM_RESOURCEID));
+    PrfWriteProfileString(hiniProfile, "VeltrixV3", "WhatsNew1.40", "0");
+}
+
+// The logging module is loaded for real only while its window is open;
+// here it is only tried.
+void probeLoggingModule() {
+    char failName[100] = "";
+    HMODULE module = NULLHANDLE;
+    if (DosLoadModule(failName, sizeof failName, "VELTLOG", &module) == NO_ERROR) {
+        DosFreeModule(module);
+        mainWindow.loggingModuleAvailable = true;
+    } else {
+        mainWindow.loggingModuleAvailable = false;
+        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(262, TRUE), 0);
+    }
+}
+
+// A first size: the product title in the first line's font.
+void sizeToTitle(HWND client) {
+    HPS hps = WinGetPS(client);
+    GpiCreateLogFont(hps, nullptr, 1, &fontSlots[0].fattrs);
+    GpiSetCharSet(hps, 1);
+    POINTL box[TXTBOX_COUNT];
+    GpiQueryTextBox(hps, static_cast<LONG>(std::char_traits<char>::length(kProductTitle)),
+                    kProductTitle, TXTBOX_COUNT, box);
+    WinReleasePS(hps);
+    const LONG cx = box[TXTBOX_CONCAT].x;
+    const LONG cy = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y + fontSlots[0].maxDescender;
+    WinSetWindowPos(mainWindow.frame, NULLHANDLE, LeftBottomX, LeftBottomY, cx, cy,
+                    SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
+}
+
+void createAlarmWindow() {
+    WinRegisterClass(mainWindow.hab, kAlarmTitle, AlarmWndProc, CS_SIZEREDRAW, 0);
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    mainWindow.alarmFrame = WinCreateStdWindow(
+        HWND_DESKTOP, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_ANIMATE, &flags, kAlarmTitle,
+        kAlarmTitle, 0, NULLHANDLE, kAlarmResources, &mainWindow.alarmClient);
+    alarmRingTarget = mainWindow.alarmClient;
+    samplerLinks.alarmWindow = mainWindow.alarmClient;
+}
+
+SHORT lastHitX() {
+    return mainWindow.hitX;
+}
+SHORT lastHitY() {
+    return mainWindow.hitY;
+}
 
 void onCreate(HWND hwnd) {
-    hab = WinQueryAnchorBlock(hwnd);
-    mainFrame = WinQueryWindow(hwnd, QW_PARENT);
-    samplerLinks.frame = mainFrame;
+    mainWindow.hab = WinQueryAnchorBlock(hwnd);
+    mainWindow.client = hwnd;
+    mainWindow.frame = WinQueryWindow(hwnd, QW_PARENT);
     gLogWinParams.hwndMain = hwnd;
-    screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    samplerLinks.frame = mainWindow.frame;
+    samplerLinks.resetAlternateWidth = Display_ResetAlternateWidth;
+    fontSlotLinks =
+        FontSlotLinks{lastHitX, lastHitY, Display_DropLayout, Display_ResetAlternateWidth};
 
-    LoadSettings(hab);
-    gLogWinParams.chThousandSep = ThousandSeparator;
+    queryScreenSize();                                                 // 2
+    mainWindow.menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, kMainMenu); // 3
+    gLogWinParams.hwndMainMenu = mainWindow.menu;
+    createHelp();                                    // 4
+    LoadSettings(mainWindow.hab);                    // 5
+    gLogWinParams.chThousandSep = ThousandSeparator; // 6
     gLogWinParams.ulSwapMin = 0xFFFFFFFF;
     UpdateSecondLine();
-    computeAlarmMoment();
+    MenuOpen = 0;
+    computeAlarmMoment();  // 7
+    showWhatsNewOnce();    // 8
+    FontSlots_Build(hwnd); // 9, 10
+    mainWindow.previousFrameProc = WinSubclassWindow(mainWindow.frame, MainFrameSubclassProc); // 11
+    probeLoggingModule();                                                                      // 12
 
-    // First start with this profile: the bottom right of the screen.
-    if (NoINIFile) {
-        LeftBottomX = screenCx;
+    if (NoINIFile) { // 13
+        LeftBottomX = mainWindow.screenCx;
         LeftBottomY = 0;
         RightBorder = LeftBottomX * RightBorderFixed;
     }
-    constexpr LONG cx = 160, cy = 20;
-    WinSetWindowPos(mainFrame, NULLHANDLE, LeftBottomX, LeftBottomY, cx, cy,
-                    SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
+    sizeToTitle(hwnd); // 14
 
-    SwapFilePath.clear();
+    SwapFilePath.clear(); // 15
     locateSwapFile(SwapFilePath);
     if (SwapFilePath.empty()) {
-        WinPostMsg(mainFrame, WM_CLOSE, 0, 0);
+        WinPostMsg(mainWindow.frame, WM_CLOSE, 0, 0);
     } else {
         for (char& c : SwapFilePath)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         SwapDriveNumber = SwapFilePath[0] - 'A' + 1;
     }
 
-    std::snprintf(sampleState.TitleText, sizeof sampleState.TitleText, "%s", kProductTitle);
-    WinStartTimer(hab, hwnd, TIMER_STARTUP, std::min<ULONG>(RefreshTime, 2000));
+    std::snprintf(sampleState.TitleText, sizeof sampleState.TitleText, "%s", kProductTitle); // 16
+    WinStartTimer(mainWindow.hab, hwnd, TIMER_STARTUP, std::min<ULONG>(RefreshTime, 2000));  // 17
     sampleState.cornerWasOn = AttachedToCorner;
+    createAlarmWindow(); // 18
+}
+
+void onClose(HWND hwnd) {
+    RememberLoggingWindowForSave();
+    WinSendMsg(hwnd, UM_LOGCLOSED, 0, 0);
 }
 
 void onDestroy() {
     SWP swp;
-    WinQueryWindowPos(mainFrame, &swp);
+    WinQueryWindowPos(mainWindow.frame, &swp);
     SaveSettings(swp.x, swp.y, swp.cx);
+}
+
+// Keeps the frame on the screen and, when asked, in the nearest corner.
+void adjustFramePos(SWP& swp) {
+    if (swp.fl & SWP_SIZE) {
+        mainWindow.keptCx = swp.cx;
+        mainWindow.keptCy = swp.cy;
+    }
+    if (!(swp.fl & (SWP_SIZE | SWP_MOVE))) return;
+    const LONG screenCx = mainWindow.screenCx, screenCy = mainWindow.screenCy;
+    if (AttachedToCorner) {
+        swp.x = swp.x <= screenCx - swp.x - mainWindow.keptCx ? 0 : screenCx - mainWindow.keptCx;
+        swp.y = swp.y <= screenCy - swp.y - mainWindow.keptCy ? 0 : screenCy - mainWindow.keptCy;
+    }
+    if (swp.x + swp.cx > screenCx) swp.x -= swp.x + swp.cx - screenCx;
+    if (swp.y + swp.cy > screenCy) swp.y -= swp.y + swp.cy - screenCy;
+    if (swp.x < 0) swp.x = 0;
+    if (swp.y < 0) swp.y = 0;
 }
 
 } // namespace
 
+void MainWindow_Exit() {
+    if (ConfirmOnExit &&
+        WinMessageBox(HWND_DESKTOP, mainWindow.client, "Are you sure you want to exit ?",
+                      kProductTitle, 0, MB_YESNO | MB_ICONQUESTION) == MBID_NO)
+        return;
+    WinPostMsg(mainWindow.frame, WM_CLOSE, 0, 0);
+}
+
+MRESULT MainFrameSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_HITTEST:
+        mainWindow.hitX = static_cast<SHORT>(SHORT1FROMMP(mp1));
+        mainWindow.hitY = static_cast<SHORT>(SHORT2FROMMP(mp1));
+        break;
+    case WM_ADJUSTFRAMEPOS: adjustFramePos(*PVOIDFROMMP<SWP>(mp1)); break;
+    case WM_SYSCOMMAND: {
+        const USHORT command = SHORT1FROMMP(mp1);
+        if (command != SC_HELPKEYS && command != SC_HELPINDEX && command != SC_HELPEXTENDED)
+            WinPostMsg(mainWindow.client, WM_BUTTON2DOWN, 0, 0);
+        break;
+    }
+    default: break;
+    }
+    return mainWindow.previousFrameProc ? mainWindow.previousFrameProc(hwnd, msg, mp1, mp2)
+                                        : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 MRESULT VeltrixWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_CREATE: onCreate(hwnd); break;
+    case WM_PAINT: Display_Paint(hwnd); return 0;
     case WM_TIMER:
         if (Sampler_OnTimer(hwnd, SHORT1FROMMP(mp1), mp1, mp2)) return 0;
         break;
     case UM_SAMPLEDETAILS: Sampler_OnDetails(); break;
-    case UM_TICKSTART: Sampler_StartLogTick(hwnd, LONGFROMMP(mp1)); return 0;
-    case UM_TICKSTOP: Sampler_StopLogTick(hwnd); return 0;
-    case WM_CLOSE: RememberLoggingWindowForSave(); break;
+    case UM_TICKSTART: Sampler_StartLogTick(hwnd, LONGFROMMP(mp1)); break;
+    case UM_TICKSTOP: Sampler_StopLogTick(hwnd); break;
+    case WM_PRESPARAMCHANGED: FontSlots_PresParamChanged(hwnd, LONGFROMMP(mp1)); break;
+    case WM_CLOSE: onClose(hwnd); break;
     case WM_DESTROY: onDestroy(); break;
+    case WM_HELP:
+        if (!mainWindow.helpAvailable) {
+            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, kNoHelpText, kProductTitle, 0,
+                          MB_OK | MB_ICONHAND);
+            return 0;
+        }
+        break;
     default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

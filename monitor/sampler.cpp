@@ -139,6 +139,7 @@ bool needsRepaint(const SampleState& s, const struct tm& localNow) {
 
 void Sampler_Sample(HWND hwnd) {
     SampleState& s = sampleState;
+    ++s.sampleCount;
 
     // 1. The logging window that was open at the last exit opens again.
     if (!s.started) {

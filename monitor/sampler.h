@@ -17,6 +17,7 @@ constexpr int kLineTextSize = 80; // 79 characters and the NUL
 
 struct SampleState {
     bool started = false;
+    unsigned long sampleCount = 0; // samples run so far
     ULONG swapSize = 0;
     ULONG lastSwapSize = 0;
     bool firstChangeSeen = false;

@@ -54,6 +54,16 @@ make_home() {
   export VELTRIX_DRIVES="C=/;S=$E2E_TMP/drive"
 }
 
+# A private copy of the program, so that the profile it keeps beside itself
+# (Veltrix3.INI) is this run's own.
+install_program() {
+  mkdir -p "$E2E_TMP/bin"
+  cp "$1/Veltrix3" "$1/libveltrix_platform.so" "$E2E_TMP/bin/"
+  [ -f "$1/Veltrix.HLP" ] && cp "$1/Veltrix.HLP" "$E2E_TMP/bin/"
+  ls "$1"/lib*.so | grep -v libveltrix_platform | xargs -r cp -t "$E2E_TMP/bin/"
+  echo "$E2E_TMP/bin"
+}
+
 # The managed windows of a process, from the window manager's task list.
 windows_of_pid() {
   local pid=$1 id
@@ -72,4 +82,19 @@ window_named() {
     [ "$(window_name "$id")" = "\"$name\"" ] && { echo "$id"; return 0; }
   done
   return 1
+}
+
+# The main strip of a process: its undecorated window with the product title.
+main_frame_of() {
+  local pid=$1 id
+  for id in $(windows_of_pid "$pid"); do
+    [ "$(window_name "$id")" = '"Veltrix v1.41 "' ] || continue
+    xprop -id "$id" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x[0-9a-f]*, 0x0,' && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Says "0" to the first-start help panel: the profile already knows it.
+skip_whats_new() {
+  printf '[VeltrixV3]\nWhatsNew1.40=0\n' >"$1/Veltrix3.INI"
 }

@@ -2,18 +2,17 @@
 # The real program on a real X server: one copy runs, a second copy waits at
 # the Retry/Cancel box and ends on Cancel, the first closes from the task list.
 . "$(dirname "$0")/lib.sh"
-bin=$1
-
 start_display
 make_home
+bin=$(install_program "$1")
+skip_whats_new "$bin"
 
 "$bin/Veltrix3" "S:\\CONFIG.SYS" >"$E2E_TMP/first.log" 2>&1 &
 first=$!
 E2E_PIDS+=($first)
-wait_for 20 window_named $first "Veltrix v1.41 " || fail "the main window did not appear"
-frame=$(window_named $first "Veltrix v1.41 ")
+wait_for 20 main_frame_of $first || fail "the main window did not appear"
+frame=$(main_frame_of $first)
 echo "main window $frame: $(window_name "$frame")"
-xprop -id "$frame" _MOTIF_WM_HINTS | grep -q . || fail "the main window has a title bar"
 
 "$bin/Veltrix3" "S:\\CONFIG.SYS" >"$E2E_TMP/second.log" 2>&1 &
 second=$!
@@ -44,8 +43,6 @@ rc=0; wait $first || rc=$?
 "$bin/Veltrix3" "S:\\CONFIG.SYS" >"$E2E_TMP/third.log" 2>&1 &
 third=$!
 E2E_PIDS+=($third)
-wait_for 20 window_named $third "Veltrix v1.41 " || fail "a copy after the first did not start"
-xprop -id "$(window_named $third "Veltrix v1.41 ")" _NET_WM_WINDOW_TYPE | grep -q DIALOG \
-  && fail "a copy after the first was held at the box"
+wait_for 20 main_frame_of $third || fail "a copy after the first did not start"
 kill $third
 echo PASS

@@ -1,0 +1,105 @@
+#include "settings/font_slots.h"
+
+#include "platform/pm/pm.h"
+#include "platform/pm/presparam.h"
+
+#include <algorithm>
+#include <cstring>
+
+FontSlot fontSlots[kFontSlots];
+FONTMETRICS lastFontMetrics;
+LONG driveLineHeight = 0;
+LONG driveDescender = 0;
+FontSlotLinks fontSlotLinks;
+
+namespace {
+
+char lastDroppedFont[kFontNameSize] = {};
+int lastDropSlot = 0; // the slot a drop beside every column falls back to
+
+void fillSlot(int slot, const FONTMETRICS& fm) {
+    FontSlot& s = fontSlots[slot];
+    s.fattrs = FATTRS{};
+    s.fattrs.usRecordLength = 56;
+    s.fattrs.lMatch = fm.lMatch;
+    std::memcpy(s.fattrs.szFacename, fm.szFacename, sizeof s.fattrs.szFacename);
+    s.fattrs.szFacename[sizeof s.fattrs.szFacename - 1] = '\0';
+    s.fattrs.idRegistry = fm.idRegistry;
+    s.fattrs.lMaxBaselineExt = fm.lMaxBaselineExt;
+    s.fattrs.lAveCharWidth = fm.lAveCharWidth;
+    s.maxDescender = fm.lMaxDescender;
+    s.charBox.cx = MAKEFIXED(static_cast<SHORT>(fm.lEmHeight & 0xFFFF), 0);
+    s.charBox.cy = MAKEFIXED(static_cast<SHORT>(fm.lEmInc & 0xFFFF), 0);
+}
+
+void recomputeDriveLine(int lastSlot) {
+    driveLineHeight = 0;
+    driveDescender = 0;
+    for (int i = 1; i <= lastSlot; ++i) {
+        driveLineHeight = std::max(driveLineHeight, fontSlots[i].fattrs.lMaxBaselineExt);
+        driveDescender = std::max(driveDescender, fontSlots[i].maxDescender);
+    }
+}
+
+void takeColour(HWND client, ULONG id, LONG& setting, LONG systemFallback) {
+    ULONG rgb = 0;
+    if (WinQueryPresParam(client, id, 0, nullptr, sizeof rgb, &rgb, 0) == sizeof rgb)
+        setting = static_cast<LONG>(rgb);
+    else
+        setting = WinQuerySysColor(HWND_DESKTOP, systemFallback, 0);
+}
+
+// The slot under the pointer of the drop (frame coordinates).
+int slotUnderPointer(SHORT x, SHORT y) {
+    const DropLayout layout = fontSlotLinks.layout ? fontSlotLinks.layout() : DropLayout{};
+    if (y > layout.firstLineBaseline || !StartMaximized) return 0;
+    if (y > layout.driveAreaHeight) return 7;
+    LONG edge = 0;
+    for (int column = 0; column < 6; ++column) {
+        edge += layout.columnWidth[column];
+        if (x < edge) return column + 1;
+    }
+    return lastDropSlot;
+}
+
+void takeFont(HWND client) {
+    WinQueryPresParam(client, PP_FONTNAMESIZE, 0, nullptr, sizeof lastDroppedFont, lastDroppedFont,
+                      0);
+    lastDroppedFont[sizeof lastDroppedFont - 1] = '\0';
+    HPS hps = WinGetPS(client);
+    GpiQueryFontMetrics(hps, sizeof lastFontMetrics, &lastFontMetrics);
+    WinReleasePS(hps);
+    if (fontSlotLinks.resetAlternateWidth) fontSlotLinks.resetAlternateWidth();
+
+    const SHORT y = fontSlotLinks.pointerY ? fontSlotLinks.pointerY() : 0;
+    if (y <= 0) return;
+    const SHORT x = fontSlotLinks.pointerX ? fontSlotLinks.pointerX() : 0;
+    const int slot = slotUnderPointer(x, y);
+    lastDropSlot = slot;
+    fillSlot(slot, lastFontMetrics);
+    std::memcpy(FontNameSize[slot], lastDroppedFont, sizeof FontNameSize[slot]);
+    recomputeDriveLine(6);
+}
+
+} // namespace
+
+void FontSlots_Build(HWND client) {
+    for (int i = 0; i < kFontSlots; ++i) {
+        // The window's font becomes the slot's; its change hands us the metrics.
+        WinSetPresParam(client, PP_FONTNAMESIZE, kFontNameSize, FontNameSize[i]);
+        fillSlot(i, lastFontMetrics);
+    }
+    recomputeDriveLine(7);
+    const ULONG background = static_cast<ULONG>(ColorBackGround);
+    WinSetPresParam(client, PP_BACKGROUNDCOLOR, sizeof background, &background);
+}
+
+void FontSlots_PresParamChanged(HWND client, ULONG id) {
+    switch (id) {
+    case PP_BACKGROUNDCOLOR: takeColour(client, id, ColorBackGround, SYSCLR_WINDOW); break;
+    case PP_FOREGROUNDCOLOR: takeColour(client, id, ColorForeGround, SYSCLR_OUTPUTTEXT); break;
+    case PP_FONTNAMESIZE: takeFont(client); break;
+    default: return;
+    }
+    WinInvalidateRect(client, nullptr, FALSE);
+}

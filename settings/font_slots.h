@@ -1,0 +1,46 @@
+// The eight fonts of the main window's display and how dropped colours and
+// fonts become settings.
+#pragma once
+
+#include "platform/pm/gpi.h"
+#include "settings/settings.h"
+
+// Slot 0 the first line, 1 drive letters, 2 free space, 3 size,
+// 4 percentage, 5 file system, 6 volume label, 7 the header lines.
+// In a presentation space slot n is logical font n + 1.
+struct FontSlot {
+    FATTRS fattrs;
+    SIZEF charBox;
+    LONG maxDescender = 0;
+};
+
+extern FontSlot fontSlots[kFontSlots];
+// The metrics of the font last taken over.
+extern FONTMETRICS lastFontMetrics;
+// The drive table's line height and descender: the largest of slots 1 to 6.
+extern LONG driveLineHeight;
+extern LONG driveDescender;
+
+// Where the last paint put things, for choosing the slot under a dropped font.
+struct DropLayout {
+    LONG firstLineBaseline = 0;
+    LONG driveAreaHeight = 0;
+    LONG columnWidth[6] = {};
+};
+
+// What the colour and font handling needs from the display.
+struct FontSlotLinks {
+    // The pointer at the frame's last hit test (frame coordinates).
+    SHORT (*pointerX)() = nullptr;
+    SHORT (*pointerY)() = nullptr;
+    DropLayout (*layout)() = nullptr;
+    void (*resetAlternateWidth)() = nullptr;
+};
+extern FontSlotLinks fontSlotLinks;
+
+// At creation: each slot's font applied to the client as its font, and the
+// slot filled from that font's metrics; then the background colour.
+void FontSlots_Build(HWND client);
+
+// WM_PRESPARAMCHANGED of the main window: a dropped colour or font.
+void FontSlots_PresParamChanged(HWND client, ULONG id);
