@@ -4,7 +4,9 @@
 #include "platform/dos/services.h"
 
 #include <functional>
+#include <map>
 #include <string>
+#include <sys/types.h>
 
 namespace platform::dos {
 
@@ -17,5 +19,16 @@ Sound& alsaSound();
 // hang (network, FUSE, automount); ERROR_NOT_READY when it did not answer.
 APIRET runOnPathMount(const std::string& root, const std::string& rest,
                       std::function<APIRET()> query);
+
+// Device readers, each taking its directory so tests can feed fixtures.
+// Labels by device number from udev's by-label links (names decoded).
+std::map<dev_t, std::string> readDeviceLabels(const std::string& directory);
+// Whether the disk behind a block device is removable: the kernel's flag,
+// optical drives, SD cards (not soldered eMMC), USB, and mapped devices
+// (LVM, encryption) over any of these. sys is normally "/sys".
+bool blockDeviceIsRemovable(const std::string& sys, unsigned major, unsigned minor);
+// Where the real backend reads them (empty: the system's own); forgets
+// what it read before.
+void setDeviceDirectories(const std::string& sys, const std::string& labels);
 
 } // namespace platform::dos

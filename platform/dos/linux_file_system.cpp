@@ -192,32 +192,27 @@ struct DeviceFacts {
 
 std::mutex deviceLock;
 DeviceFacts deviceFacts;
+std::string sysRoot = "/sys";
+std::string labelDirectory = "/dev/disk/by-label";
 
 DeviceFacts& currentDeviceFacts() {
     auto table = drives::currentMounts();
     if (deviceFacts.generation != table->generation) {
         deviceFacts = DeviceFacts{};
         deviceFacts.generation = table->generation;
-        if (DIR* d = opendir("/dev/disk/by-label")) {
-            while (dirent* e = readdir(d)) {
-                if (e->d_name[0] == '.') continue;
-                struct stat st; // a node in devtmpfs: never hangs
-                std::string link = std::string("/dev/disk/by-label/") + e->d_name;
-                if (stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
-                    deviceFacts.labels[st.st_rdev] = decodeUdevName(e->d_name);
-            }
-            closedir(d);
-        }
+        deviceFacts.labels = readDeviceLabels(labelDirectory);
     }
     return deviceFacts;
 }
 
-bool readFlag(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "re");
-    if (!f) return false;
-    int c = std::fgetc(f);
-    std::fclose(f);
-    return c == '1';
+std::string readWord(const std::string& path) {
+    std::string word;
+    if (FILE* f = std::fopen(path.c_str(), "re")) {
+        for (int c; (c = std::fgetc(f)) != EOF && !std::isspace(c);)
+            word += static_cast<char>(c);
+        std::fclose(f);
+    }
+    return word;
 }
 
 std::string realPath(const std::string& path) {
@@ -225,36 +220,32 @@ std::string realPath(const std::string& path) {
     return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
 }
 
-// The sysfs directory of the whole disk behind a block device (a
-// partition's parent), or empty.
-std::string diskDirectory(unsigned major, unsigned minor) {
-    std::string dev =
-        realPath("/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
-    if (dev.empty()) return {};
-    if (access((dev + "/partition").c_str(), F_OK) == 0) dev = dev.substr(0, dev.rfind('/'));
+// A partition's sysfs directory stands inside its disk's.
+std::string wholeDisk(std::string dev) {
+    if (!dev.empty() && access((dev + "/partition").c_str(), F_OK) == 0)
+        dev = dev.substr(0, dev.rfind('/'));
     return dev;
 }
 
 bool diskIsRemovable(const std::string& disk, int depth) {
     if (disk.empty() || depth > 4) return false;
-    if (readFlag(disk + "/removable")) return true;
+    if (readWord(disk + "/removable") == "1") return true;
     std::string name = baseName(disk);
-    if (name.rfind("sr", 0) == 0 || name.rfind("mmcblk", 0) == 0) return true;
+    if (name.rfind("sr", 0) == 0) return true;
+    // SD cards say removable 0; the card type tells them from soldered eMMC.
+    if (name.rfind("mmcblk", 0) == 0) return readWord(disk + "/device/type") == "SD";
     if (disk.find("/usb") != std::string::npos) return true;
     // Mapped devices (encryption, LVM) take after the disks below them.
+    bool any = false;
     if (DIR* d = opendir((disk + "/slaves").c_str())) {
-        bool any = false;
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] == '.') continue;
-            std::string below = realPath(disk + "/slaves/" + e->d_name);
-            if (access((below + "/partition").c_str(), F_OK) == 0)
-                below = below.substr(0, below.rfind('/'));
-            any = any || diskIsRemovable(below, depth + 1);
+            any = any ||
+                  diskIsRemovable(wholeDisk(realPath(disk + "/slaves/" + e->d_name)), depth + 1);
         }
         closedir(d);
-        return any;
     }
-    return false;
+    return any;
 }
 
 // pathIsUnder, ignoring ASCII case.
@@ -374,7 +365,7 @@ class LinuxFileSystem final : public FileSystem {
         if (it == facts.removable.end())
             it = facts.removable
                      .emplace(dev,
-                              diskIsRemovable(diskDirectory(site.mount.major, site.mount.minor), 0))
+                              blockDeviceIsRemovable(sysRoot, site.mount.major, site.mount.minor))
                      .first;
         removable = it->second;
         return NO_ERROR;
@@ -382,6 +373,34 @@ class LinuxFileSystem final : public FileSystem {
 };
 
 } // namespace
+
+std::map<dev_t, std::string> readDeviceLabels(const std::string& directory) {
+    std::map<dev_t, std::string> labels;
+    if (DIR* d = opendir(directory.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            struct stat st; // links to device nodes in devtmpfs: never hangs
+            std::string link = directory + "/" + e->d_name;
+            if (stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+                labels[st.st_rdev] = decodeUdevName(e->d_name);
+        }
+        closedir(d);
+    }
+    return labels;
+}
+
+bool blockDeviceIsRemovable(const std::string& sys, unsigned major, unsigned minor) {
+    std::string dev =
+        realPath(sys + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
+    return diskIsRemovable(wholeDisk(dev), 0);
+}
+
+void setDeviceDirectories(const std::string& sys, const std::string& labels) {
+    std::lock_guard<std::mutex> hold(deviceLock);
+    sysRoot = sys.empty() ? "/sys" : sys;
+    labelDirectory = labels.empty() ? "/dev/disk/by-label" : labels;
+    deviceFacts = DeviceFacts{};
+}
 
 APIRET runOnPathMount(const std::string& root, const std::string& rest,
                       std::function<APIRET()> query) {
