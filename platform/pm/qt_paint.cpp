@@ -55,10 +55,21 @@ LONG QtFontCache::textWidth(const FontRequest& font, std::string_view text) {
     Entry& e = entry(font);
     const std::string key(text);
     if (auto it = e.widths.find(key); it != e.widths.end()) return it->second;
-    if (e.widths.size() >= kMaxWidths) e.widths.clear();
+    if (e.widths.size() >= kMaxCachedTexts) e.widths.clear();
     const LONG width = e.metrics.horizontalAdvance(qtText(text));
     e.widths.emplace(key, width);
     return width;
+}
+
+const QStaticText& QtFontCache::staticText(const FontRequest& font, std::string_view text) {
+    Entry& e = entry(font);
+    std::string key(text);
+    if (auto it = e.laidOut.find(key); it != e.laidOut.end()) return it->second;
+    if (e.laidOut.size() >= kMaxCachedTexts) e.laidOut.clear();
+    QStaticText st(qtText(text));
+    st.setTextFormat(Qt::PlainText);
+    st.prepare(QTransform(), e.font);
+    return e.laidOut.emplace(std::move(key), std::move(st)).first->second;
 }
 
 QString qtText(std::string_view text) {
@@ -118,7 +129,8 @@ void QtPaintSurface::drawText(const PaintTarget& target, const FontRequest& font
         fontId_ = font.id;
     }
     painter_.setPen(QColor::fromRgb(static_cast<QRgb>(rgb)));
-    painter_.drawText(at, qtText(text));
+    QtFontCache::Entry& e = fonts_.entry(font);
+    painter_.drawStaticText(at - QPoint(0, e.measures.ascent), fonts_.staticText(font, text));
 }
 
 // Glyphs drawn straight in a blending mode take Qt's slow path, which

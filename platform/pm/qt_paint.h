@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
 
 #include <memory>
@@ -33,14 +34,18 @@ class QtFontCache {
         QFont font;
         QFontMetrics metrics;
         FontMeasures measures;
-        // Widths of texts seen, as the same texts are measured and drawn at
-        // every paint. Bounded: cleared when it grows past kMaxWidths.
+        // Widths and shaped layouts of texts seen: a display measures and
+        // draws mostly the same texts at every paint, and shaping is the
+        // dearest part of drawing text. Each map is cleared when it grows
+        // past kMaxCachedTexts, which bounds the memory.
         std::unordered_map<std::string, LONG> widths;
+        std::unordered_map<std::string, QStaticText> laidOut;
     };
-    static constexpr std::size_t kMaxWidths = 4096;
+    static constexpr std::size_t kMaxCachedTexts = 512;
 
     Entry& entry(const FontRequest& font);
     LONG textWidth(const FontRequest& font, std::string_view text);
+    const QStaticText& staticText(const FontRequest& font, std::string_view text);
 
   private:
     std::vector<std::unique_ptr<Entry>> entries_;

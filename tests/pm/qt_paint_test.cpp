@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,29 @@ TEST_F(QtPaintTest, APaintLandsWhereTheBottomUpCoordinatesSay) {
     for (int x = 1 + 4; x < 1 + 4 + textWidth; ++x)
         below = below || image.pixelColor(x, baselineRow + 1).red() > 0xA0;
     EXPECT_TRUE(below);
+}
+
+TEST_F(QtPaintTest, TextLandsOnThePixelsQtPutsAtThatBaseline) {
+    onPaint = [](HWND hwnd) {
+        RECTL area;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &area);
+        GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+        WinFillRect(hps, &area, kBackground);
+        GpiSetColor(hps, 0xFFFFFF);
+        POINTL at{4, 12};
+        GpiCharStringAt(hps, &at, 15, "Swap: 20,480 Kb");
+        WinEndPaint(hps);
+    };
+    const QImage image = grab();
+    QImage expected(image.size(), QImage::Format_RGB32);
+    {
+        QPainter p(&expected);
+        p.fillRect(QRect(1, 1, 118, 38), QColor::fromRgb(kBackground));
+        p.setFont(platform::pm::qtFontFor(*platform::pm::fontFromNameSize(kDefaultFontNameSize)));
+        p.setPen(Qt::white);
+        p.drawText(QPoint(1 + 4, 40 - (1 + 12)), QStringLiteral("Swap: 20,480 Kb"));
+    }
+    EXPECT_EQ(image.copy(1, 1, 118, 38), expected.copy(1, 1, 118, 38));
 }
 
 TEST_F(QtPaintTest, TheInvertMixInvertsThePixelsUnderText) {
