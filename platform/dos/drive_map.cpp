@@ -2,6 +2,8 @@
 // drives file or the mount table, and drive paths resolved against it.
 #include "platform/dos/drives.h"
 
+#include "platform/dos/dos.h"
+#include "platform/dos/linux_backends.h"
 #include "platform/dos/mount_table.h"
 #include "platform/dos/paths.h"
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
@@ -174,7 +177,22 @@ std::optional<std::string> resolve(std::string_view dosPath) {
         if (root.empty()) return std::nullopt;
         dosPath.remove_prefix(2);
     }
-    return matchComponents(root, dosPath);
+    // Matching names looks at the disk; on a dead network mount that must
+    // not freeze the caller. Then the components stay as given, and the
+    // file query that follows reports the drive as not ready.
+    std::string rest(dosPath);
+    auto matched = std::make_shared<std::string>();
+    APIRET rc = platform::dos::runOnPathMount(root, rest, [root, rest, matched] {
+        *matched = matchComponents(root, rest);
+        return NO_ERROR;
+    });
+    if (rc == NO_ERROR) return *matched;
+    std::string lexical = root;
+    for (char c : rest) {
+        if (c == '\\') c = '/';
+        if (c != '/' || lexical.back() != '/') lexical += c;
+    }
+    return lexical;
 }
 
 std::string toDosPath(std::string_view linuxPath) {

@@ -197,6 +197,11 @@ TEST_F(RealDrivesTest, DeadMountFailsWithinTheDeadlineAndNothingElseWaits) {
     });
     EXPECT_EQ(rc, ERROR_NOT_READY);
     EXPECT_LT(file, 1500ms);
+    // Drive paths on it resolve without waiting, names kept as given.
+    std::string resolved;
+    auto resolving = timed([&] { resolved = platform::drives::resolve("N:\\SWAP\\FILE").value(); });
+    EXPECT_EQ(resolved, point + "/SWAP/FILE");
+    EXPECT_LT(resolving, 50ms);
     // A dead directory along a search list is a network error ...
     tree.write("alive/SWAPPER.DAT");
     std::string list = "N:\\SWAP;" + tree.path() + "/alive";
