@@ -212,10 +212,14 @@ void layoutFrameControls(Window& frame) {
         c->y = b;
         c->cx = std::max<LONG>(0, frame.cx - 2 * b);
         c->cy = std::max<LONG>(0, frame.cy - 2 * b - title);
-        if (oldCx != c->cx || oldCy != c->cy)
+        if (oldCx != c->cx || oldCy != c->cy) {
             WinSendMsg(child, WM_SIZE,
                        MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
                        MPFROM2SHORT(static_cast<USHORT>(c->cx), static_cast<USHORT>(c->cy)));
+            // A class that asks to be redrawn when sized is painted again whole.
+            if (Window* sized = findWindow(child); sized && (sized->classStyle & CS_SIZEREDRAW))
+                WinInvalidateRect(child, nullptr, FALSE);
+        }
     }
 }
 
