@@ -167,6 +167,33 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
         t.join();
 }
 
+// Processes that end while the snapshot reads them are a normal result:
+// the snapshot stays whole however much they churn.
+TEST(ProcStatus, ProcessesEndingMidReadLeaveAWholeSnapshot) {
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+        while (!stop) {
+            pid_t child = fork();
+            if (child == 0) _exit(0);
+            if (child > 0) waitpid(child, nullptr, 0);
+        }
+    });
+    std::vector<BYTE> buffer;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
+        Walked w = walk(buffer);
+        ULONG records = 0;
+        for (std::size_t p = 0; p < w.processes.size(); ++p) {
+            EXPECT_EQ(w.processes[p]->threadCount, w.threads[p].size());
+            records += static_cast<ULONG>(w.threads[p].size());
+        }
+        EXPECT_EQ(w.globalThreads, records);
+        EXPECT_GT(w.processes.size(), 1u);
+    }
+    stop = true;
+    churn.join();
+}
+
 TEST(ProcStatus, CheapCountsAgreeWithProc) {
     // Exact on a quiet machine; between the two looks on a busy one.
     bool exact = false;
