@@ -121,7 +121,8 @@ bool isPseudoMount(const MountEntry& m) {
     if (pseudo.count(m.fsType)) return true;
     // Desktops mount USB sticks and discs below /run/media/$USER.
     if (pathIsUnder(m.mountPoint, "/run/media")) return false;
-    for (std::string_view area : {"/proc", "/sys", "/dev", "/run"})
+    // Containers bind single files over /etc/hosts, /etc/resolv.conf, ...
+    for (std::string_view area : {"/proc", "/sys", "/dev", "/run", "/etc"})
         if (pathIsUnder(m.mountPoint, area)) return true;
     return false;
 }

@@ -26,8 +26,8 @@ struct MountEntry {
 std::vector<MountEntry> parseMountInfo(std::string_view text);
 
 // Kernel and runtime file systems that hold no user data (proc, sysfs,
-// cgroup, devpts, ...), and anything mounted below /proc, /sys, /dev or /run
-// (but /run/media, where desktops mount removable media, is real).
+// cgroup, devpts, ...), and anything mounted below /proc, /sys, /dev, /run
+// or /etc (but /run/media, where desktops mount removable media, is real).
 bool isPseudoMount(const MountEntry& m);
 // Squashfs images of snap packages and loop devices: read-only package
 // contents that would fill the drive list with 100 % full drives.

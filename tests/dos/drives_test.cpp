@@ -31,11 +31,12 @@ const char* const kMountTable =
     "39 28 0:53 / /mnt/cut rw - ext4\n"
     "40 28 0:54 / /dev/shm rw - tmpfs tmpfs rw\n"
     "42 35 8:65 / /run/media/me/STICK rw - vfat /dev/sdf1 rw\n"
+    "43 28 8:2 /docker/hosts /etc/hosts rw - ext4 /dev/sda2 rw\n"
     "41 28 0:55 / /mnt/torn rw - ext4 /dev/sde1 r";
 
 TEST(MountInfo, ParsesFieldsAndSkipsBrokenLines) {
     auto mounts = parseMountInfo(kMountTable);
-    ASSERT_EQ(mounts.size(), 13u); // garbage, too short and torn last line dropped
+    ASSERT_EQ(mounts.size(), 14u); // garbage, too short and torn last line dropped
     EXPECT_EQ(mounts[1].mountPoint, "/");
     EXPECT_EQ(mounts[1].major, 254u);
     EXPECT_EQ(mounts[1].fsType, "ext4");
