@@ -10,6 +10,7 @@ void NullDriver::frameCreated(const FrameDescription& frame) {
 }
 
 void NullDriver::frameDestroyed(HWND frame) {
+    exposed_.erase(frame);
     ShownFrame& f = frames_[frame];
     f.destroyed = true;
     f.visible = false;
@@ -17,6 +18,7 @@ void NullDriver::frameDestroyed(HWND frame) {
 
 void NullDriver::frameGeometryChanged(HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
     ShownFrame& f = frames_[frame];
+    if (repaintLikeAScreen_ && (f.cx != cx || f.cy != cy)) exposed_.insert(frame);
     f.x = x;
     f.y = y;
     f.cx = cx;
@@ -25,6 +27,7 @@ void NullDriver::frameGeometryChanged(HWND frame, LONG x, LONG y, LONG cx, LONG 
 
 void NullDriver::frameVisibilityChanged(HWND frame, bool visible, bool activate) {
     ShownFrame& f = frames_[frame];
+    if (repaintLikeAScreen_ && visible && !f.visible) exposed_.insert(frame);
     f.visible = visible;
     if (activate) f.activated = true;
 }
@@ -115,6 +118,14 @@ void NullDriver::paintInside(HWND frame, HWND window, const std::function<void()
 
 void NullDriver::paintFromQueue(HWND frame, HWND window, const std::function<void()>& send) {
     paintInside(frame, window, send);
+}
+
+void NullDriver::pollEvents() {
+    while (!exposed_.empty()) {
+        const HWND frame = *exposed_.begin();
+        exposed_.erase(exposed_.begin());
+        if (frames_[frame].visible) paintFrame(frame);
+    }
 }
 
 void NullDriver::paintFrame(HWND frame) {

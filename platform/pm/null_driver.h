@@ -64,7 +64,9 @@ struct ShownFrame {
 // SYSCLR_INACTIVEBORDER 0x808080; any other 0.
 //
 // A frame is painted when a WM_PAINT for one of its windows is dispatched
-// from the queue, or when a test calls paintFrame; presentation spaces draw
+// from the queue, when a test calls paintFrame, and, once a test asks for
+// it with repaintLikeAScreen, at the next look at the queue after it was
+// shown or changed size (as Qt does by itself). Presentation spaces draw
 // only then, and what they draw is kept per frame (drawing()).
 class NullDriver final : public Driver {
   public:
@@ -89,7 +91,8 @@ class NullDriver final : public Driver {
         else
             covered_.erase(frame);
     }
-    void pollEvents() override {}
+    // Delivers the paints the screen owes (see exposed_).
+    void pollEvents() override;
     bool waitForEvents(std::optional<std::uint64_t> deadlineMs) override;
     ULONG runMessageBox(const MessageBoxRequest& request,
                         const std::function<void()>& runQueueOnce) override;
@@ -110,6 +113,10 @@ class NullDriver final : public Driver {
 
     // The screen shows the frame again: its client gets WM_PAINT and draws.
     void paintFrame(HWND frame);
+    // From now on a frame shown or resized is painted at the next look at
+    // the queue, before what is queued (off by default: message sequences
+    // of tests that do not paint stay as they are).
+    void repaintLikeAScreen(bool on) { repaintLikeAScreen_ = on; }
     // What the frame's windows drew at their last paints, all or by kind.
     const std::vector<DrawOp>& drawing(HWND frame) const;
     std::vector<DrawOp> drawnTexts(HWND frame) const {
@@ -148,6 +155,10 @@ class NullDriver final : public Driver {
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;
     std::set<HWND> covered_;
+    // Frames shown or resized since the last look at the queue: Qt repaints
+    // those by itself, so this driver does too.
+    std::set<HWND> exposed_;
+    bool repaintLikeAScreen_ = false;
 };
 
 } // namespace platform::pm

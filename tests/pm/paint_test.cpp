@@ -302,6 +302,36 @@ TEST_F(PaintTest, ASentPaintMeasuresButDrawsNowhereAndTakesTheQueuedOne) {
     EXPECT_EQ(paints, 1) << "WinBeginPaint took the window's queued paint as done";
 }
 
+// The display's way: a paint that finds the window the wrong size resizes
+// it and draws nothing; the resize brings the paint that draws, as on Qt.
+TEST_F(PaintTest, APaintThatResizesItsFrameGetsAnotherPaintLikeOnAScreen) {
+    driver_->repaintLikeAScreen(true);
+    int paints = 0;
+    onPaint = [&](HWND hwnd) {
+        ++paints;
+        RECTL area;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &area);
+        if (area.xRight != 60 || area.yTop != 20)
+            WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), NULLHANDLE, 0, 0, 62, 22, SWP_SIZE);
+        else
+            WinFillRect(hps, &area, CLR_RED);
+        WinEndPaint(hps);
+    };
+    WinInvalidateRect(client_, nullptr, FALSE);
+    dispatchPending();
+    EXPECT_EQ(paints, 2);
+    const auto fills = driver_->drawnFills(frame_);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect.xRight, 60);
+    dispatchPending();
+    EXPECT_EQ(paints, 2) << "nothing changed, nothing painted";
+
+    WinShowWindow(frame_, FALSE);
+    WinShowWindow(frame_, TRUE);
+    dispatchPending();
+    EXPECT_EQ(paints, 3) << "shown again";
+}
+
 TEST_F(PaintTest, ColoursFollowTheModeAndMixesAreChecked) {
     HPS hps = WinGetPS(client_);
     EXPECT_EQ(GpiQueryColor(hps), CLR_DEFAULT);

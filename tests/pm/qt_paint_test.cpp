@@ -275,6 +275,34 @@ TEST_F(QtPaintTest, TheInvertMixInvertsThePixelsUnderText) {
     EXPECT_GT(inverted, 118 + 50) << "the glyphs' pixels are the background inverted";
 }
 
+// The display's way: a paint that finds the window the wrong size resizes
+// it and draws nothing; the resize brings the paint that draws.
+TEST_F(QtPaintTest, APaintThatResizesItsFrameGetsAnotherPaint) {
+    int drawn = 0;
+    onPaint = [&](HWND hwnd) {
+        RECTL area;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &area);
+        if (area.xRight != 60 || area.yTop != 20) {
+            WinSetWindowPos(WinQueryWindow(hwnd, QW_PARENT), NULLHANDLE, 0, 0, 62, 22, SWP_SIZE);
+        } else {
+            ++drawn;
+            WinFillRect(hps, &area, CLR_RED);
+        }
+        WinEndPaint(hps);
+    };
+    WinInvalidateRect(client_, nullptr, FALSE);
+    QMSG m;
+    for (int i = 0; i < 50 && drawn == 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (WinPeekMsg(hab_, &m, NULLHANDLE, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab_, &m);
+    }
+    EXPECT_EQ(drawn, 1);
+    const QImage image = grab();
+    EXPECT_EQ(image.size(), QSize(62, 22));
+    EXPECT_EQ(image.pixel(30, 10), 0xFFFF0000u);
+}
+
 TEST_F(QtPaintTest, ASentPaintOutsideThePaintEventMeasuresOnly) {
     LONG measured = 0;
     onPaint = [&](HWND hwnd) {
