@@ -129,6 +129,9 @@ struct FATTRS {
     USHORT fsFontUse = 0;
 };
 
+// The program stores 56 as the record length, as the platform's record is long.
+static_assert(sizeof(FATTRS) == 56, "FATTRS keeps its 56 bytes");
+
 constexpr LONG FONT_DEFAULT = 1;
 constexpr LONG FONT_MATCH = 2;
 // Creates logical font `lcid` (1 to 254) in the space: FONT_MATCH when the

@@ -16,6 +16,9 @@
 namespace platform::pm {
 namespace {
 
+static_assert(kMixOverpaint == FM_OVERPAINT && kMixInvert == FM_INVERT,
+              "drivers get the mixes as gpi.h numbers them");
+
 constexpr HPS kFirstHps = 0x50000001;
 constexpr HDC kScreenDevice = 1;
 constexpr LONG kFontResolution = 96;
