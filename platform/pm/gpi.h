@@ -2,10 +2,11 @@
 // filled rectangles, lines, colours and mixes, and the screen device.
 //
 // Coordinates are the window's own: origin at its bottom left, y up. A
-// presentation space draws only while its window's frame is being painted by
-// the system (a WM_PAINT that came through the queue or from the screen);
-// at any other time it measures exactly the same but draws nowhere, so a
-// WM_PAINT sent by the program still measures and resizes.
+// presentation space draws only while the screen paints its window's frame
+// (the WM_PAINT a Qt paint event sends; on the test driver also one
+// dispatched from the queue); at any other time it measures exactly the same
+// but draws nowhere, so a WM_PAINT sent by the program still measures and
+// resizes. Drawing is clipped to the window.
 #pragma once
 
 #include "platform/base_types.h"
