@@ -72,9 +72,10 @@ APIRET DosSearchPath(ULONG flag, const char* pathOrVariable, const char* fileNam
                      ULONG cbBuffer);
 
 // --- Hard errors ---------------------------------------------------------
-// Nothing pops up on Linux. What the platform protects against with this
-// switch is a drive query that never ends: here every drive and file query
-// runs under a deadline (see DosQueryFSInfo) whether or not it is switched.
+// Nothing pops up on Linux, so the switch changes nothing. The trouble it
+// guards against there, a drive query that never ends, is handled here
+// always: queries of network, FUSE and automounted drives run under a
+// deadline (see DosQueryFSInfo) whether or not hard errors are switched off.
 constexpr ULONG FERR_DISABLEHARDERR = 0x0000;
 constexpr ULONG FERR_ENABLEHARDERR = 0x0001;
 constexpr ULONG FERR_ENABLEEXCEPTION = 0x0000;
@@ -145,10 +146,12 @@ static_assert(sizeof(FSALLOCATE) == 18 && sizeof(FSINFO) == 17);
 // directory). The space comes from statvfs: one sector per unit, bytes per
 // sector the fragment size; on drives whose unit count would not fit 32 bits
 // the units are made larger (more sectors per unit) so the product stays
-// right. The query never blocks longer than a deadline (about a second): a
-// dead network or FUSE mount answers ERROR_NOT_READY, and so does a mapped
-// directory that does not exist. Unmapped drive: ERROR_INVALID_DRIVE.
-// Level not 1 or 2: ERROR_INVALID_LEVEL; buffer too small:
+// right. On network, FUSE and automounted file systems the query runs on a
+// worker and never blocks longer than a deadline (a second): a dead mount
+// answers ERROR_NOT_READY, and at once on later calls while it stays dead;
+// local disks are asked directly (a worker costs more than the call). A
+// mapped directory that does not exist answers ERROR_NOT_READY too. Unmapped drive:
+// ERROR_INVALID_DRIVE. Level not 1 or 2: ERROR_INVALID_LEVEL; buffer too small:
 // ERROR_BUFFER_OVERFLOW. The label is that of udev's by-label links, empty
 // when the file system has none.
 APIRET DosQueryFSInfo(ULONG disk, ULONG infoLevel, void* buffer, ULONG cbBuffer);
