@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <spawn.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,20 +128,35 @@ TEST_F(GuardTest, NamesThatLeaveTheDirectoryAreRefused) {
 }
 
 // Without a runtime directory the guard lives in /tmp/veltrix-$UID, which
-// must be ours: someone else's directory of that name is not used.
-TEST_F(GuardTest, FallbackDirectoryMustBeOurs) {
-    dostest::ScopedEnv none("XDG_RUNTIME_DIR", nullptr);
+// must be ours: a directory others may write into, or a link planted in
+// its place, is not used. The checks run in a child with a /tmp of its own
+// (a private mount namespace), so a running copy's guard is never touched.
+int fallbackChecks() {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("veltrix-tmp", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+        return 77;
+    unsetenv("XDG_RUNTIME_DIR");
     std::string fallback = "/tmp/veltrix-" + std::to_string(geteuid());
     struct stat st;
-    bool existed = stat(fallback.c_str(), &st) == 0;
-    EXPECT_EQ(tryGuard(), NO_ERROR);
-    ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 077, 0u);
+    if (tryGuard() != NO_ERROR) return 1;
+    if (lstat(fallback.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 077)) return 2;
     chmod(fallback.c_str(), 0777);
-    EXPECT_EQ(tryGuard(), ERROR_ACCESS_DENIED);
-    chmod(fallback.c_str(), 0700);
-    if (!existed) std::filesystem::remove_all(fallback);
+    if (tryGuard() != ERROR_ACCESS_DENIED) return 3;
+    std::filesystem::remove_all(fallback);
+    mkdir("/tmp/elsewhere", 0700);
+    symlink("/tmp/elsewhere", fallback.c_str());
+    if (tryGuard() != ERROR_ACCESS_DENIED) return 4;
+    return 0;
+}
+
+TEST(GuardFallback, DirectoryMustBeOurs) {
+    pid_t child = fork();
+    if (child == 0) _exit(fallbackChecks());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed check " << WEXITSTATUS(status);
 }
 
 } // namespace
