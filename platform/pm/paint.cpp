@@ -327,8 +327,10 @@ LONG GpiCreateLogFont(HPS hps, const char*, LONG lcid, const FATTRS* pfat) {
     const auto& fonts = paint().registry.fonts;
     int id = -1;
     LONG answer = FONT_MATCH;
+    // The metrics gave out the face cut to FACESIZE - 1 characters.
     if (pfat->lMatch > 0 && static_cast<std::size_t>(pfat->lMatch) <= fonts.size() &&
-        fonts[static_cast<std::size_t>(pfat->lMatch - 1)].face == face) {
+        std::string_view(fonts[static_cast<std::size_t>(pfat->lMatch - 1)].face)
+                .substr(0, FACESIZE - 1) == face) {
         id = pfat->lMatch - 1;
     } else if (face.empty()) {
         id = fontForNameSize(kDefaultFontNameSize);

@@ -110,9 +110,14 @@ TEST_F(PaintTest, NameSizeTextsMapToFacesAndTheFixedTable) {
         // A System VIO size is a cell height: 14 pixels are shown at 8 points, 8 at 6.
         {"14.System VIO", "System VIO", "System VIO", 80, 12, 2, 4, 0, true},
         {"8.System VIO", "System VIO", "System VIO", 60, 9, 1, 3, 0, true},
+        {"8.Bold", "Bold", "Bold", 80, 12, 2, 4, 0, false},
         // Not a name-size text: the default font.
         {"Helv", "Helv", "Helv", 80, 12, 2, 4, 0, false},
         {"0.Helv", "Helv", "Helv", 80, 12, 2, 4, 0, false},
+        {"", "Helv", "Helv", 80, 12, 2, 4, 0, false},
+        {"12.", "Helv", "Helv", 80, 12, 2, 4, 0, false},
+        {" 12.Helv", "Helv", "Helv", 80, 12, 2, 4, 0, false},
+        {"1200.Helv", "Helv", "Helv", 80, 12, 2, 4, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.nameSize);
@@ -179,6 +184,18 @@ TEST_F(PaintTest, LogicalFontsRebuiltFromMetricsMatchExactly) {
     EXPECT_STREQ(fm.szFacename, "Helv");
     EXPECT_EQ(fm.sNominalPointSize, 120);
     EXPECT_EQ(fm.lAveCharWidth, 7);
+
+    // A face longer than the record holds still finds its own font.
+    setFont(client_, "10.Some Face Whose Name Is Too Long For The Record");
+    const FONTMETRICS cut = metricsOf(client_);
+    EXPECT_EQ(std::strlen(cut.szFacename), 31u);
+    FATTRS fromCut = attributesFrom(cut);
+    EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 4, &fromCut), FONT_MATCH);
+    GpiSetCharSet(hps, 4);
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    EXPECT_EQ(std::memcmp(&fm, &cut, sizeof fm), 0);
+    setFont(client_, "8.Helv");
+    GpiSetCharSet(hps, 7);
 
     FATTRS empty;
     EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 8, &empty), FONT_DEFAULT);
