@@ -1,0 +1,255 @@
+// The main window's life on the test driver: first start, the frame kept on
+// the screen and in corners, exit with and without confirmation, and the
+// settings saved with the frame's position.
+#include "app/command_line.h"
+#include "app/swap_locator.h"
+#include "monitor/display.h"
+#include "monitor/main_window.h"
+#include "monitor/sampler.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/pm/help.h"
+#include "platform/pm/menu.h"
+#include "platform/pm/null_help.h"
+#include "resources/veltrix_resources.h"
+#include "settings/settings.h"
+#include "shared/product.h"
+#include "tests/harness/pm_harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace testing_pm;
+
+namespace {
+
+class MainWindowTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        root_ = fs::temp_directory_path() / ("veltrix-main-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "SWAP");
+        std::ofstream(root_ / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
+        std::ofstream(root_ / "SWAP" / "SWAPPER.DAT") << std::string(4096, 'x');
+        setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.string()).c_str(), 1);
+        // The profile is found along DPATH as Veltrix.INI.
+        setenv("DPATH", root_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        platform::drives::reload();
+        ConfigSysPath = "S:\\CONFIG.SYS";
+        // A profile beside the test program would win over the one on DPATH.
+        ASSERT_FALSE(fs::exists(fs::path(platform::executablePath()).replace_extension(".INI")))
+            << "remove the stray profile beside the test program";
+        platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(help_));
+        registerVeltrixResources();
+        ASSERT_TRUE(WinRegisterClass(hab_, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0));
+    }
+    void TearDown() override {
+        if (frame_ && WinIsWindow(hab_, frame_)) WinDestroyWindow(frame_);
+        platform::pm::useHelpViewer(nullptr);
+        fs::remove_all(root_);
+        for (const char* v : {"VELTRIX_DRIVES", "DPATH", "XDG_CONFIG_HOME"})
+            unsetenv(v);
+        platform::drives::reload();
+        ConfigSysPath.clear();
+        PmTest::TearDown();
+    }
+
+    void writeProfile(const std::string& text) { std::ofstream(root_ / "Veltrix.INI") << text; }
+    std::string profile() {
+        std::ifstream in(root_ / "Veltrix.INI");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool profileHas(const std::string& line) {
+        return profile().find("\n" + line + "\n") != std::string::npos;
+    }
+
+    // A new run of the program: its state starts over.
+    void start() {
+        sampleState = SampleState{};
+        layoutState = LayoutState{};
+        mainWindow = MainWindowState{};
+        ULONG flags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
+        frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE, &flags, kProductTitle,
+                                    kProductTitle, 0, NULLHANDLE, 256, &client_);
+        ASSERT_NE(frame_, 0u);
+    }
+    // Runs the queue; answers whether the program asked to quit.
+    bool run(std::uint64_t ms) {
+        quitSeen_ = false;
+        runFor(ms);
+        return quitSeen_;
+    }
+    void stop() {
+        WinDestroyWindow(frame_);
+        frame_ = 0;
+    }
+    SWP framePos() {
+        SWP swp;
+        WinQueryWindowPos(frame_, &swp);
+        return swp;
+    }
+
+    fs::path root_;
+    platform::pm::HelpViewerLog help_;
+    HWND frame_ = 0, client_ = 0;
+};
+
+TEST_F(MainWindowTest, FirstStartSitsAtTheBottomRightAndShowsWhatsNewOnce) {
+    writeProfile("");
+    start();
+    run(2500); // the first sample and its paints
+    const SWP f = framePos();
+    EXPECT_EQ(f.x + f.cx, 1024) << "right edge at the screen's right edge";
+    EXPECT_EQ(f.y, 0);
+    ASSERT_EQ(help_.shown.size(), 1u);
+    EXPECT_EQ(help_.shown[0].panelId, USHORT{7002});
+    EXPECT_EQ(help_.shown[0].windowTitle, "Veltrix v1.41 ");
+    stop();
+    EXPECT_TRUE(profileHas("WhatsNew1.40=0"));
+    EXPECT_TRUE(profileHas("NoINIFile=0"));
+    EXPECT_TRUE(profileHas("Right Border=1023"));
+
+    // The next start finds its place in the profile and no panel.
+    help_.shown.clear();
+    start();
+    run(2500);
+    EXPECT_TRUE(help_.shown.empty());
+    EXPECT_EQ(framePos().x + framePos().cx, 1024);
+}
+
+TEST_F(MainWindowTest, HelpRemovesTheTopLevelProductInformationItem) {
+    writeProfile("");
+    start();
+    ASSERT_TRUE(mainWindow.helpAvailable);
+    MENUITEM item;
+    EXPECT_FALSE(
+        WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(428, TRUE), MPFROMP(&item)));
+    EXPECT_TRUE(WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(259, TRUE), MPFROMP(&item)));
+    EXPECT_TRUE(WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(425, TRUE), MPFROMP(&item)));
+}
+
+struct PlacementCase {
+    const char* name;
+    LONG corner;
+    LONG x, y; // proposed lower left corner
+    LONG expectX, expectY;
+};
+
+TEST_F(MainWindowTest, FrameStaysOnScreenAndSnapsIntoTheNearestCorner) {
+    writeProfile(
+        "[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nRight border fixed=0\nFixeTitleBar=0\n");
+    start();
+    const LONG cx = 100, cy = 20;
+    const PlacementCase cases[] = {
+        {"inside stays", 0, 300, 200, 300, 200},
+        {"beyond the right edge", 0, 1000, 10, 1024 - cx, 10},
+        {"beyond the top edge", 0, 10, 760, 10, 768 - cy},
+        {"beyond the left and bottom", 0, -30, -5, 0, 0},
+        {"corner: left of the middle", 1, 300, 600, 0, 768 - cy},
+        {"corner: right of the middle", 1, 700, 100, 1024 - cx, 0},
+        {"corner: exactly the middle goes left and down", 1, (1024 - cx) / 2, (768 - cy) / 2, 0, 0},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttachedToCorner = c.corner;
+        WinSetWindowPos(frame_, NULLHANDLE, c.x, c.y, cx, cy, SWP_MOVE | SWP_SIZE);
+        EXPECT_EQ(framePos().x, c.expectX);
+        EXPECT_EQ(framePos().y, c.expectY);
+    }
+    // Larger than the screen: the right and top edges win.
+    AttachedToCorner = 0;
+    WinSetWindowPos(frame_, NULLHANDLE, 10, 10, 1100, 800, SWP_MOVE | SWP_SIZE);
+    EXPECT_EQ(framePos().x, 0);
+    EXPECT_EQ(framePos().y, 0);
+}
+
+TEST_F(MainWindowTest, AttachingToACornerMovesTheWindowAtTheNextSample) {
+    writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nLeftBottomX=300\nLeftBottomY=300\n"
+                 "Right border fixed=0\nAttached to corner=0\n");
+    start();
+    run(2500);
+    EXPECT_EQ(framePos().x, 300);
+    AttachedToCorner = 1;
+    run(RefreshTime);
+    EXPECT_EQ(framePos().x, 0);
+    EXPECT_EQ(framePos().y, 0);
+}
+
+TEST_F(MainWindowTest, ExitAnsweredNoKeepsRunningAndSavesNothing) {
+    writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nConfirmOnExit=1\nLeftBottomX=10\n");
+    start();
+    run(2500);
+    const std::string before = profile();
+    boxes_.expect(kProductTitle, "Are you sure you want to exit ?", MB_YESNO | MB_ICONQUESTION,
+                  MBID_NO);
+    MainWindow_Exit();
+    EXPECT_FALSE(run(100));
+    EXPECT_TRUE(WinIsWindow(hab_, frame_));
+    EXPECT_EQ(profile(), before);
+
+    boxes_.expect(kProductTitle, "Are you sure you want to exit ?", 0x14, MBID_YES);
+    MainWindow_Exit();
+    EXPECT_TRUE(run(100)) << "WM_CLOSE ends the message loop";
+}
+
+TEST_F(MainWindowTest, CloseSavesTheFramesPosition) {
+    writeProfile(
+        "[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nRight border fixed=0\nUnknownKey=kept\n");
+    start();
+    run(2500);
+    WinSetWindowPos(frame_, NULLHANDLE, 222, 111, 0, 0, SWP_MOVE);
+    WinPostMsg(frame_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(run(10));
+    const SWP f = framePos();
+    stop();
+    EXPECT_TRUE(profileHas("LeftBottomX=222"));
+    EXPECT_TRUE(profileHas("LeftBottomY=111"));
+    EXPECT_TRUE(profileHas("Right Border=" + std::to_string(222 + f.cx - 1)));
+    EXPECT_TRUE(profileHas("UnknownKey=kept"));
+}
+
+TEST_F(MainWindowTest, NoSwapFileMeansAnOrderlyCloseWithSettingsSaved) {
+    writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\n");
+    std::ofstream(root_ / "CONFIG.SYS") << "FILES=20\n"; // and DPATH holds no SWAPPER.DAT
+    boxes_.expect(kProductTitle,
+                  "No SWAPPATH statement found in S:\\CONFIG.SYS !\nPut the directory for "
+                  "SWAPPER.DAT in DPATH.\n",
+                  MB_OK | MB_ICONHAND, MBID_OK);
+    start();
+    EXPECT_TRUE(run(10));
+    stop();
+}
+
+TEST_F(MainWindowTest, SystemCommandsOpenThePopupExceptTheHelpOnes) {
+    writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\n");
+    start();
+    dispatchPending();
+    driver_->clearMessages();
+    WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(0x8004 /* close */), 0);
+    WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPKEYS), 0);
+    WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPINDEX), 0);
+    WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPEXTENDED), 0);
+    EXPECT_TRUE(sequenceMatches(driver_->messages(), {{Posted, client_, WM_BUTTON2DOWN, 0, 0}},
+                                {WM_BUTTON2DOWN}));
+}
+
+TEST_F(MainWindowTest, HelpWithoutALibraryExplainsWhy) {
+    writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\n");
+    start();
+    mainWindow.helpAvailable = false;
+    boxes_.expect(
+        kProductTitle,
+        "Sorry, no help is available because the file Veltrix.Hlp could not be located in any "
+        "directory from the HELP environment variable defined in Config.Sys",
+        MB_OK | MB_ICONHAND, MBID_OK);
+    EXPECT_EQ(WinSendMsg(client_, WM_HELP, 0, 0), 0u);
+}
+
+} // namespace
