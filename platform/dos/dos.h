@@ -106,14 +106,14 @@ struct FILEFINDBUF3 {
     CHAR achName[256] = {};
 };
 
-// The first entry matching fileSpec: a drive path (S:\SWAPPER.DAT) or Linux
+// The first entry matching pathPattern: a drive path (S:\SWAPPER.DAT) or Linux
 // path; '*' and '?' may stand in the last component (matched ignoring case).
 // Follows symbolic links. Directories match only with FILE_DIRECTORY in
 // attribute. *pcFileNames is set to the entries returned (0 or 1).
 // Not found: ERROR_NO_MORE_FILES for a pattern, ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND for a name; a drive that does not answer in time:
 // ERROR_NOT_READY. *phdir HDIR_CREATE gets a new handle, HDIR_SYSTEM stays.
-APIRET DosFindFirst(const char* fileSpec, HDIR* phdir, ULONG attribute, FILEFINDBUF3* buffer,
+APIRET DosFindFirst(const char* pathPattern, HDIR* phdir, ULONG attribute, FILEFINDBUF3* buffer,
                     ULONG cbBuffer, ULONG* pcFileNames, ULONG infoLevel);
 APIRET DosFindClose(HDIR hdir);
 

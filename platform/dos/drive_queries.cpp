@@ -75,9 +75,9 @@ APIRET DosError(ULONG /*error*/) {
     return NO_ERROR;
 }
 
-APIRET DosFindFirst(const char* fileSpec, HDIR* phdir, ULONG attribute, FILEFINDBUF3* buffer,
+APIRET DosFindFirst(const char* pathPattern, HDIR* phdir, ULONG attribute, FILEFINDBUF3* buffer,
                     ULONG cbBuffer, ULONG* pcFileNames, ULONG infoLevel) {
-    if (!fileSpec || !phdir || !buffer || !pcFileNames) return ERROR_INVALID_PARAMETER;
+    if (!pathPattern || !phdir || !buffer || !pcFileNames) return ERROR_INVALID_PARAMETER;
     if (infoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
     if (cbBuffer < sizeof(FILEFINDBUF3)) return ERROR_BUFFER_OVERFLOW;
     *pcFileNames = 0;
@@ -91,7 +91,7 @@ APIRET DosFindFirst(const char* fileSpec, HDIR* phdir, ULONG attribute, FILEFIND
         }
     }
     platform::dos::FileFacts facts;
-    APIRET rc = fileSystem().findFile(fileSpec, (attribute & FILE_DIRECTORY) != 0, facts);
+    APIRET rc = fileSystem().findFile(pathPattern, (attribute & FILE_DIRECTORY) != 0, facts);
     if (rc != NO_ERROR) return rc;
     *buffer = FILEFINDBUF3{};
     buffer->lastWrite = facts.modified;

@@ -20,13 +20,13 @@ class FindFirstTest : public ::testing::Test {
     void SetUp() override { platform::drives::reload(); }
     void TearDown() override { platform::drives::reload(); }
 
-    APIRET find(const std::string& spec, ULONG attribute = FILE_NORMAL) {
+    APIRET find(const std::string& path, ULONG attribute = FILE_NORMAL) {
         HDIR hdir = HDIR_SYSTEM;
         ULONG count = 1;
         entry = FILEFINDBUF3{};
-        APIRET rc = DosFindFirst(spec.c_str(), &hdir, attribute, &entry, sizeof entry, &count,
+        APIRET rc = DosFindFirst(path.c_str(), &hdir, attribute, &entry, sizeof entry, &count,
                                  FIL_STANDARD);
-        EXPECT_EQ(count, rc == NO_ERROR ? 1u : 0u) << spec;
+        EXPECT_EQ(count, rc == NO_ERROR ? 1u : 0u) << path;
         EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
         return rc;
     }
@@ -40,7 +40,7 @@ TEST_F(FindFirstTest, SizeOfTheFileAPathNames) {
     tree.write("Swap/swapper.dat", std::string(12345, 'x'));
     symlink((tree / "Swap/swapper.dat").c_str(), (tree / "link.dat").c_str());
     struct Row {
-        std::string spec;
+        std::string path;
         const char* name;
     } rows[] = {
         {"S:\\SWAP\\SWAPPER.DAT", "swapper.dat"},
@@ -51,8 +51,8 @@ TEST_F(FindFirstTest, SizeOfTheFileAPathNames) {
         {"S:\\SWAP\\SWAPP?R.*", "swapper.dat"},
     };
     for (const auto& r : rows) {
-        ASSERT_EQ(find(r.spec), NO_ERROR) << r.spec;
-        EXPECT_EQ(entry.cbFile, 12345u) << r.spec;
+        ASSERT_EQ(find(r.path), NO_ERROR) << r.path;
+        EXPECT_EQ(entry.cbFile, 12345u) << r.path;
         EXPECT_STREQ(entry.achName, r.name);
         EXPECT_EQ(entry.cchName, std::strlen(r.name));
         EXPECT_EQ(entry.attrFile & FILE_DIRECTORY, 0u);
