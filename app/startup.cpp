@@ -4,6 +4,7 @@
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
 #include "resources/veltrix_resources.h"
+#include "settings/commands.h"
 #include "shared/product.h"
 
 namespace {
@@ -32,6 +33,7 @@ int runVeltrix(int argc, char** argv) {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     registerVeltrixResources();
+    Commands_Install();
 
     HWND frame = NULLHANDLE;
     if (acquireInstanceGuard()) {

@@ -14,6 +14,7 @@
 #include "platform/pm/menu.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/profile.h"
+#include "settings/commands.h"
 #include "settings/font_slots.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
@@ -240,6 +241,21 @@ MRESULT VeltrixWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_TICKSTART: Sampler_StartLogTick(hwnd, LONGFROMMP(mp1)); break;
     case UM_TICKSTOP: Sampler_StopLogTick(hwnd); break;
     case WM_PRESPARAMCHANGED: FontSlots_PresParamChanged(hwnd, LONGFROMMP(mp1)); break;
+    case WM_COMMAND:
+        if (menuCommands.command) return menuCommands.command(hwnd, mp1, mp2);
+        break;
+    case WM_INITMENU:
+        if (menuCommands.initMenu) menuCommands.initMenu(hwnd, SHORT1FROMMP(mp1));
+        break;
+    case WM_MENUEND:
+        if (menuCommands.menuEnd) menuCommands.menuEnd(hwnd, mp1);
+        break;
+    case HM_QUERY_KEYS_HELP:
+        if (menuCommands.queryKeysHelp) return menuCommands.queryKeysHelp();
+        break;
+    case UM_LOGCLOSED:
+        if (menuCommands.logClosed) menuCommands.logClosed(hwnd);
+        break;
     case WM_CLOSE: onClose(hwnd); break;
     case WM_DESTROY: onDestroy(); break;
     case WM_HELP:
