@@ -4,6 +4,7 @@
 #include "platform/pm/qt_paint.h"
 
 #include "platform/clock.h"
+#include "platform/pm/qt_frames.h"
 #include "platform/pm/qt_x11.h"
 
 #include <QApplication>
@@ -297,11 +298,12 @@ class QtDriver final : public Driver {
         return answer;
     }
 
-  private:
     QtFrame* find(HWND frame) {
         auto it = frames_.find(frame);
         return it == frames_.end() ? nullptr : it->second;
     }
+
+  private:
 
     int argc_ = 1;
     char name_[9] = "Veltrix3";
@@ -316,6 +318,12 @@ class QtDriver final : public Driver {
 
 std::unique_ptr<Driver> makeQtDriver() {
     return std::make_unique<QtDriver>();
+}
+
+QWidget* qtFrameWidget(HWND frame) {
+    if (!state().initialized) return nullptr;
+    auto* driver = dynamic_cast<QtDriver*>(state().driver.get());
+    return driver ? driver->find(frame) : nullptr;
 }
 
 } // namespace platform::pm

@@ -1,0 +1,15 @@
+// For the Qt side of the window system only: the widget that shows a
+// top-level frame, so that other Qt backends (dialog controls) can place
+// their widgets inside it.
+#pragma once
+
+#include "platform/base_types.h"
+
+class QWidget;
+
+namespace platform::pm {
+
+// The frame's widget while the Qt driver shows it; nullptr on other drivers.
+QWidget* qtFrameWidget(HWND frame);
+
+} // namespace platform::pm
