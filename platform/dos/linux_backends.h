@@ -14,9 +14,9 @@ FileSystem& linuxFileSystem();
 Processes& linuxProcesses();
 Sound& alsaSound();
 
-// Runs query on the mount that holds root + rest (rest in '\' or '/'
-// components, case ignored), under the query deadline when that mount may
-// hang (network, FUSE, automount); ERROR_NOT_READY when it did not answer.
+// Runs a query that looks at root + rest on disk (rest in '\' or '/'
+// components) on a worker under the query deadline: the path may lead
+// into a dead mount. ERROR_NOT_READY when it did not answer in time.
 APIRET runOnPathMount(const std::string& root, const std::string& rest,
                       std::function<APIRET()> query);
 

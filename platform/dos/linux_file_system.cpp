@@ -30,24 +30,6 @@ namespace {
 
 using drives::MountEntry;
 
-struct DriveSite {
-    std::string root;  // the directory of the drive
-    MountEntry mount;  // the mount holding it (by the table's text)
-    bool isMountPoint; // root is that mount's mount point
-};
-
-APIRET siteOf(int drive, DriveSite& site) {
-    site.root = drives::rootOf(drive);
-    if (site.root.empty()) return ERROR_INVALID_DRIVE;
-    auto table = drives::currentMounts();
-    if (const MountEntry* m = drives::mountHolding(table->mounts, site.root))
-        site.mount = *m;
-    else
-        site.mount.mountPoint = "/";
-    site.isMountPoint = site.mount.mountPoint == site.root;
-    return NO_ERROR;
-}
-
 APIRET errorOf(int err) {
     switch (err) {
     case 0: return NO_ERROR;
@@ -81,27 +63,6 @@ APIRET runOnMount(const MountEntry& mount, std::function<APIRET()> query) {
     return finished ? *result : ERROR_NOT_READY;
 }
 
-// Drive paths as the program writes them map to the same Linux path every
-// second; remember it while it still names something.
-std::mutex resolvedLock;
-std::map<std::string, std::string> resolvedPaths;
-
-// The remembered Linux path of a drive path, or a fresh resolution when
-// there is none or fresh is asked for.
-std::string resolveRemembered(const std::string& root, const std::string& rest, bool fresh) {
-    std::string key = root + '\n' + rest;
-    if (!fresh) {
-        std::lock_guard<std::mutex> hold(resolvedLock);
-        auto it = resolvedPaths.find(key);
-        if (it != resolvedPaths.end()) return it->second;
-    }
-    std::string path = drives::matchComponents(root, rest);
-    std::lock_guard<std::mutex> hold(resolvedLock);
-    if (resolvedPaths.size() > 256) resolvedPaths.clear();
-    resolvedPaths[key] = path;
-    return path;
-}
-
 void fillFacts(const std::string& name, const struct stat& st, FileFacts& out) {
     out.name = name;
     out.size = static_cast<std::uint64_t>(st.st_size);
@@ -117,16 +78,9 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-APIRET findNamed(const std::string& root, const std::string& rest, bool wantDirs, FileFacts& out) {
-    std::string path = resolveRemembered(root, rest, false);
+APIRET findNamed(const std::string& path, bool wantDirs, FileFacts& out) {
     struct stat st;
-    bool found = stat(path.c_str(), &st) == 0;
-    if (!found) {
-        // Names may have changed since: look at the disk again.
-        path = resolveRemembered(root, rest, true);
-        found = stat(path.c_str(), &st) == 0;
-    }
-    if (!found) {
+    if (stat(path.c_str(), &st) != 0) {
         int err = errno;
         if (err == ENOENT) {
             // The platform tells a missing file from a missing directory.
@@ -142,9 +96,8 @@ APIRET findNamed(const std::string& root, const std::string& rest, bool wantDirs
     return NO_ERROR;
 }
 
-APIRET findPattern(const std::string& root, const std::string& dirPart, const std::string& pattern,
-                   bool wantDirs, FileFacts& out) {
-    std::string dir = drives::matchComponents(root, dirPart);
+APIRET findPattern(const std::string& dir, const std::string& pattern, bool wantDirs,
+                   FileFacts& out) {
     DIR* d = opendir(dir.c_str());
     if (!d) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : errorOf(errno);
     std::vector<std::string> names;
@@ -248,33 +201,83 @@ bool diskIsRemovable(const std::string& disk, int depth) {
     return any;
 }
 
-// pathIsUnder, ignoring ASCII case.
-bool isUnderIgnoringCase(std::string_view path, std::string_view dir) {
-    if (dir == "/") return !path.empty() && path[0] == '/';
-    if (path.size() < dir.size() || !drives::equalsIgnoringCase(path.substr(0, dir.size()), dir))
-        return false;
-    return path.size() == dir.size() || path[dir.size()] == '/';
+// Where a path really lies once its names are matched and its links
+// followed: that mount, not the one its text names, decides whether calls
+// on it may hang (a link on a local disk may lead into a dead network
+// mount). Found on a worker, since finding it touches the disk, and
+// remembered while the path exists and the mount table stands.
+struct Placement {
+    std::string linuxPath; // names matched, links kept
+    std::string canonical; // links followed
+    MountEntry mount;
+};
+
+std::mutex placeLock;
+unsigned long placeGeneration = 0;
+std::map<std::string, Placement> placements;
+
+// False when the path could not be placed in time. *remembered tells
+// whether the answer came from memory (and so may be out of date).
+bool place(const std::string& root, const std::string& rest, bool fresh, Placement& out,
+           bool* remembered = nullptr) {
+    if (remembered) *remembered = false;
+    auto table = drives::currentMounts();
+    const std::string key = root + '\n' + rest;
+    {
+        std::lock_guard<std::mutex> hold(placeLock);
+        if (placeGeneration != table->generation) {
+            placements.clear();
+            placeGeneration = table->generation;
+        }
+        auto it = placements.find(key);
+        if (!fresh && it != placements.end()) {
+            out = it->second;
+            if (remembered) *remembered = true;
+            return true;
+        }
+    }
+    auto found = std::make_shared<Placement>();
+    auto exists = std::make_shared<bool>(false);
+    bool finished = runWithDeadline(
+        "place:" + key,
+        [root, rest, found, exists] {
+            found->linuxPath = drives::matchComponents(root, rest);
+            char buf[PATH_MAX];
+            *exists = realpath(found->linuxPath.c_str(), buf) != nullptr;
+            found->canonical = *exists ? std::string(buf) : found->linuxPath;
+        },
+        queryDeadline());
+    if (!finished) return false;
+    out = *found;
+    const MountEntry* m = drives::mountHolding(table->mounts, out.canonical);
+    if (m) {
+        out.mount = *m;
+    } else {
+        out.mount = MountEntry{};
+        out.mount.mountPoint = "/";
+    }
+    if (*exists) {
+        std::lock_guard<std::mutex> hold(placeLock);
+        if (placements.size() > 256) placements.clear();
+        placements[key] = out;
+    }
+    return true;
 }
 
-// The mount a drive path's file lies on, by text alone (nothing is looked
-// at on disk): the path may name a deeper mount than the drive root's, and
-// its components may differ in case from the mount point's.
-MountEntry guardingMount(const std::string& root, const std::string& rest) {
-    std::string path;
-    for (char c : root + "/" + rest) {
-        if (c == '\\') c = '/';
-        if (c != '/' || path.empty() || path.back() != '/') path += c;
-    }
-    auto table = drives::currentMounts();
-    const MountEntry* best = nullptr;
-    for (const auto& m : table->mounts)
-        if ((!best || m.mountPoint.size() >= best->mountPoint.size()) &&
-            isUnderIgnoringCase(path, m.mountPoint))
-            best = &m;
-    if (best) return *best;
-    MountEntry unknown;
-    unknown.mountPoint = "/";
-    return unknown;
+struct DriveSite {
+    std::string root;  // the directory of the drive, as mapped
+    MountEntry mount;  // the mount it lies on
+    bool isMountPoint; // the directory is that mount's mount point
+};
+
+APIRET siteOf(int drive, DriveSite& site) {
+    site.root = drives::rootOf(drive);
+    if (site.root.empty()) return ERROR_INVALID_DRIVE;
+    Placement p;
+    if (!place(site.root, "", false, p)) return ERROR_NOT_READY;
+    site.mount = p.mount;
+    site.isMountPoint = p.canonical == p.mount.mountPoint;
+    return NO_ERROR;
 }
 
 class LinuxFileSystem final : public FileSystem {
@@ -290,16 +293,32 @@ class LinuxFileSystem final : public FileSystem {
             path.remove_prefix(2);
         }
         std::string rest(path);
-        MountEntry mount = guardingMount(root, rest);
         auto sep = rest.find_last_of("\\/");
         std::string last = sep == std::string::npos ? rest : rest.substr(sep + 1);
-        std::string dirPart = sep == std::string::npos ? "" : rest.substr(0, sep);
-        bool pattern = last.find_first_of("*?") != std::string::npos;
         auto facts = std::make_shared<FileFacts>();
-        APIRET rc = runOnMount(mount, [=] {
-            return pattern ? findPattern(root, dirPart, last, wantDirs, *facts)
-                           : findNamed(root, rest, wantDirs, *facts);
-        });
+        APIRET rc;
+        if (last.find_first_of("*?") != std::string::npos) {
+            Placement dir;
+            if (!place(root, sep == std::string::npos ? "" : rest.substr(0, sep), false, dir))
+                return ERROR_NOT_READY;
+            rc = runOnMount(dir.mount, [dir, last, wantDirs, facts] {
+                return findPattern(dir.linuxPath, last, wantDirs, *facts);
+            });
+        } else {
+            Placement file;
+            bool remembered = false;
+            if (!place(root, rest, false, file, &remembered)) return ERROR_NOT_READY;
+            auto look = [&](const Placement& at) {
+                return runOnMount(at.mount, [at, wantDirs, facts] {
+                    return findNamed(at.linuxPath, wantDirs, *facts);
+                });
+            };
+            rc = look(file);
+            // Names may have changed since the path was placed: look again.
+            if (remembered && (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) &&
+                place(root, rest, true, file))
+                rc = look(file);
+        }
         if (rc == NO_ERROR) out = *facts;
         return rc;
     }
@@ -404,7 +423,13 @@ void setDeviceDirectories(const std::string& sys, const std::string& labels) {
 
 APIRET runOnPathMount(const std::string& root, const std::string& rest,
                       std::function<APIRET()> query) {
-    return runOnMount(guardingMount(root, rest), std::move(query));
+    // Matching names may follow a link anywhere; these calls come once at
+    // start-up, so they always take the worker.
+    auto result = std::make_shared<APIRET>(ERROR_NOT_READY);
+    bool finished = runWithDeadline(
+        "path:" + root + '\n' + rest, [result, query = std::move(query)] { *result = query(); },
+        queryDeadline());
+    return finished ? *result : ERROR_NOT_READY;
 }
 
 FileSystem& linuxFileSystem() {
