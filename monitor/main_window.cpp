@@ -16,6 +16,7 @@
 #include "platform/pm/profile.h"
 #include "settings/commands.h"
 #include "settings/font_slots.h"
+#include "settings/placement.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
@@ -255,6 +256,27 @@ MRESULT VeltrixWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         break;
     case UM_LOGCLOSED:
         if (menuCommands.logClosed) menuCommands.logClosed(hwnd);
+        break;
+    case WM_BUTTON1DOWN:
+        if (placementEntries.button1Down) return placementEntries.button1Down(hwnd, mp1, mp2);
+        break;
+    case WM_BUTTON1DBLCLK:
+        if (placementEntries.button1DblClk) placementEntries.button1DblClk(hwnd);
+        break;
+    case WM_BUTTON2DOWN:
+        if (placementEntries.button2Down) return placementEntries.button2Down(hwnd, mp1);
+        break;
+    case WM_BUTTON2DBLCLK:
+        if (placementEntries.button2DblClk) placementEntries.button2DblClk(hwnd);
+        break;
+    case WM_CHAR:
+        if (placementEntries.keyChar) placementEntries.keyChar(hwnd, mp1, mp2);
+        break;
+    case WM_FOCUSCHANGE:
+        if (placementEntries.focusChange) placementEntries.focusChange(hwnd, mp1, mp2);
+        break;
+    case UM_DEACTIVATE:
+        if (placementEntries.deactivate) placementEntries.deactivate(hwnd);
         break;
     case WM_CLOSE: onClose(hwnd); break;
     case WM_DESTROY: onDestroy(); break;
