@@ -64,8 +64,8 @@ bool isDisabled(USHORT id) {
     return WinSendMsg(menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MIA_DISABLED) != 0;
 }
 
-template <typename Flag>
-void toggle(Flag& flag) {
+// Commands store 0 or 1, whatever the profile held.
+void toggle(LONG& flag) {
     flag = flag ? 0 : 1;
 }
 
@@ -309,7 +309,7 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
         refit();
         NumberFormat = id == 278 ? 1 : id == 279 ? 1024 : 1048576;
         break;
-    case 281: toggle(p.fRoundNumbers); break;
+    case 281: p.fRoundNumbers = p.fRoundNumbers ? FALSE : TRUE; break;
     case 362:
     case 363:
     case 364:
@@ -322,7 +322,7 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
     case 429:
         changed();
         refit();
-        toggle(p.fLongDate);
+        p.fLongDate = p.fLongDate ? FALSE : TRUE;
         break;
     case 395: toggleSecondLine(Date2ndLine); break;
     case 433:
