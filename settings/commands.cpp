@@ -196,6 +196,11 @@ void toggleExcluding(LONG& flag, LONG& partner) {
     if (flag) partner = 0;
 }
 
+void toggleClearing(LONG& flag, LONG& partner) {
+    toggle(flag);
+    partner = 0;
+}
+
 void toggleSecondLine(LONG& flag) {
     changed();
     refit();
@@ -287,10 +292,11 @@ void callHook(void (*hook)(HWND), HWND client) {
 bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
     LogWinParams& p = gLogWinParams;
     switch (id) {
-    case 273: toggleExcluding(FloatOnTop, KeepVisible); break;
-    case 394: toggleExcluding(KeepVisible, FloatOnTop); break;
-    case 274: toggleExcluding(FixeTitleBar, AttachedToCorner); break;
-    case 124: toggleExcluding(RightBorderFixed, AttachedToCorner); break;
+    // The placement options clear their partners whichever way they go.
+    case 273: toggleClearing(FloatOnTop, KeepVisible); break;
+    case 394: toggleClearing(KeepVisible, FloatOnTop); break;
+    case 274: toggleClearing(FixeTitleBar, AttachedToCorner); break;
+    case 124: toggleClearing(RightBorderFixed, AttachedToCorner); break;
     case 126:
         toggle(AttachedToCorner);
         FixeTitleBar = RightBorderFixed = 0;

@@ -261,8 +261,11 @@ TEST_F(CommandsTest, ChoicesSetTheirValueAndMarkOnlyTheirItem) {
         {280, units, unit, 1048576},
         {291, colors, color, 0},
         {292, colors, color, 0x0000FF},
+        {293, colors, color, 0x00FF00},
         {294, colors, color, 0x00FFFF},
         {295, colors, color, 0xFF0000},
+        {296, colors, color, 0xFF00FF},
+        {297, colors, color, 0xFFFF00},
         {298, colors, color, 0xFFFFFF},
         {299, colors, color, -1},
         {362, seps, sep, ' '},
@@ -322,13 +325,23 @@ TEST_F(CommandsTest, ExclusivePartnersGoOffWhenTheirFlagGoesOn) {
         EXPECT_TRUE(checked(c.id));
         for (LONG* p : c.partners)
             EXPECT_EQ(*p, 0);
-        // Going off again leaves the partners as they are.
+        // Going off again leaves the partners off.
         choose(c.id);
         EXPECT_EQ(*c.flag, 0);
         for (LONG* p : c.partners)
             EXPECT_EQ(*p, 0);
         EXPECT_FALSE(checked(c.id));
     }
+    // The placement options clear their partner going off too (a profile
+    // may hold both on); the display columns leave theirs alone.
+    FloatOnTop = KeepVisible = 1;
+    choose(273);
+    EXPECT_EQ(FloatOnTop, 0);
+    EXPECT_EQ(KeepVisible, 0);
+    DriveSize = DriveSizeMb = 1;
+    choose(120);
+    EXPECT_EQ(DriveSize, 0);
+    EXPECT_EQ(DriveSizeMb, 1);
 }
 
 TEST_F(CommandsTest, MinimizedDisplayShowsAtMostOneContent) {
