@@ -1,0 +1,179 @@
+// Dialogs and their controls. A dialog is a frame whose procedure is the
+// program's dialog procedure, loaded from a template (data registered by a
+// module, sizes in dialog units). Controls are windows of the window table
+// with internal classes; the program talks to them with messages, they talk
+// back with WM_CONTROL (notifications) and WM_COMMAND (push buttons).
+#pragma once
+
+#include "platform/pm/menu.h"
+#include "platform/pm/pm.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::pm {
+// Registers the control classes for the current window system (again after
+// each WinInitialize); harmless when they are there.
+void ensureControlClasses();
+
+// A control class name. It registers the classes the moment it is used, so
+// that WinCreateWindow(parent, WC_BUTTON, ...) works as with any class.
+struct ControlClassName {
+    const char* name;
+    operator const char*() const {
+        ensureControlClasses();
+        return name;
+    }
+};
+} // namespace platform::pm
+
+inline constexpr platform::pm::ControlClassName WC_BUTTON{"#3"};
+inline constexpr platform::pm::ControlClassName WC_STATIC{"#5"};
+inline constexpr platform::pm::ControlClassName WC_MLE{"#10"};
+inline constexpr platform::pm::ControlClassName WC_SPINBUTTON{"#32"};
+
+// Standard dialog results and the ids of Ok and Cancel buttons.
+constexpr ULONG DID_OK = 1;
+constexpr ULONG DID_CANCEL = 2;
+constexpr ULONG DID_ERROR = 0xFFFF;
+
+// WM_CONTROL: mp1 = MPFROM2SHORT(id, notification), mp2 = the control.
+// WM_COMMAND from a push button: mp1 = its id, mp2 = MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE).
+
+// Buttons. The low bits choose the kind.
+constexpr ULONG BS_PUSHBUTTON = 0;
+constexpr ULONG BS_CHECKBOX = 1;
+constexpr ULONG BS_AUTOCHECKBOX = 2;
+constexpr ULONG BS_RADIOBUTTON = 3;
+constexpr ULONG BS_AUTORADIOBUTTON = 4;
+constexpr ULONG BS_PRIMARYSTYLES = 0x000F;
+constexpr ULONG BS_DEFAULT = 0x0400; // Enter in the dialog presses it
+// The first control of a group (radio buttons are grouped up to the next one).
+constexpr ULONG WS_GROUP = 0x00010000;
+constexpr ULONG WS_TABSTOP = 0x00020000;
+
+constexpr ULONG BM_CLICK = 0x0120;      // as if the user clicked it
+constexpr ULONG BM_QUERYCHECK = 0x0124; // answers 0 or 1
+constexpr ULONG BM_SETCHECK = 0x0125;   // mp1 0 or 1; answers the previous state
+constexpr ULONG BM_SETDEFAULT = 0x0126; // mp1 TRUE/FALSE
+constexpr USHORT BN_CLICKED = 1;
+
+// Statics.
+constexpr ULONG SS_TEXT = 0x0001;
+constexpr ULONG SS_GROUPBOX = 0x0005;
+constexpr ULONG DT_LEFT = 0x0000;
+constexpr ULONG DT_CENTER = 0x0100;
+constexpr ULONG DT_RIGHT = 0x0200;
+
+// Multi-line edit fields.
+constexpr ULONG MLS_WORDWRAP = 0x0001;
+constexpr ULONG MLS_BORDER = 0x0002;
+constexpr ULONG MLS_VSCROLL = 0x0004;
+constexpr ULONG MLS_HSCROLL = 0x0008;
+constexpr ULONG MLS_READONLY = 0x0010;
+constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0;    // mp1 the limit in bytes
+constexpr ULONG MLM_QUERYTEXTLIMIT = 0x01B1;
+constexpr ULONG MLM_SETREADONLY = 0x01B8;     // mp1 TRUE/FALSE; answers the previous state
+constexpr ULONG MLM_QUERYREADONLY = 0x01B9;
+constexpr ULONG MLM_QUERYTEXTLENGTH = 0x01BA; // answers the length in bytes
+constexpr USHORT MLN_CHANGE = 0x0007;         // the user changed the text
+
+// Spin fields: a numeric value between limits with its own arrows.
+constexpr ULONG SPBS_MASTER = 0x0010;
+constexpr ULONG SPBS_NUMERICONLY = 0x0004;
+constexpr ULONG SPBS_READONLY = 0x0008; // moved only by its arrows
+constexpr ULONG SPBS_JUSTRIGHT = 0x0040;
+constexpr ULONG SPBM_SPINUP = 0x0205;           // mp1 steps
+constexpr ULONG SPBM_SPINDOWN = 0x0206;         // mp1 steps
+constexpr ULONG SPBM_QUERYVALUE = 0x0207;       // mp1 LONG* out
+constexpr ULONG SPBM_SETLIMITS = 0x0209;        // mp1 upper, mp2 lower
+constexpr ULONG SPBM_SETCURRENTVALUE = 0x020B;  // mp1 value; FALSE (kept) outside the limits
+constexpr ULONG SPBM_QUERYLIMITS = 0x020C;      // mp1 LONG* upper, mp2 LONG* lower
+constexpr USHORT SPBN_UPARROW = 0x020A;
+constexpr USHORT SPBN_DOWNARROW = 0x020B;
+constexpr USHORT SPBN_CHANGE = 0x020D;
+
+namespace platform::pm {
+
+// One control of a template. Positions and sizes are in dialog units from
+// the dialog's lower left corner; `font` is a name-size text ("8.Helv") or
+// empty for the dialog's own.
+struct DialogItem {
+    std::string cls; // WC_BUTTON.name, ...
+    ULONG style = 0; // WS_VISIBLE and the class's styles
+    SHORT x = 0, y = 0, cx = 0, cy = 0;
+    USHORT id = 0;
+    std::string text;
+    std::string font;
+};
+
+// A dialog: its frame (title, frame flags, size in dialog units) and its
+// controls in creation order. `font` sets the dialog font and so the unit.
+struct DialogTemplate {
+    std::string title;
+    ULONG frameFlags = FCF_TITLEBAR | FCF_DLGBORDER;
+    ULONG style = 0; // WS_VISIBLE shows it at once when loaded
+    SHORT x = 0, y = 0, cx = 0, cy = 0;
+    std::string font;
+    std::vector<DialogItem> items;
+};
+
+// Registering again under the same module and id replaces the template.
+void registerDialogTemplate(HMODULE hmod, ULONG id, DialogTemplate dialog);
+const DialogTemplate* findDialogTemplate(HMODULE hmod, ULONG id);
+void forgetModuleDialogs(HMODULE hmod);
+
+// Dialog units of a window's font in pixels: x = average width / 4,
+// y = line height / 8, kept as fractions.
+LONG dialogUnitsToPixelsX(HWND hwnd, LONG units);
+LONG dialogUnitsToPixelsY(HWND hwnd, LONG units);
+
+// Gives a control the keyboard focus inside its frame (the Qt widget's
+// focus; on the test driver it is only remembered).
+void setControlFocus(HWND control);
+HWND controlFocus(HWND frame);
+
+} // namespace platform::pm
+
+// Loads a dialog (hidden unless its template says WS_VISIBLE), sends
+// WM_INITDLG (mp1 = the first control, mp2 = pCreateParams) and answers its
+// frame; NULLHANDLE when there is no such template.
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                const void* pCreateParams);
+// Shows the dialog, disables its owner and runs the queue until
+// WinDismissDlg; answers the result (the dialog stays, hidden).
+ULONG WinProcessDlg(HWND hwndDlg);
+// Ends the modal loop (or hides a modeless dialog) with `usResult`.
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
+// Load, run and destroy.
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                const void* pCreateParams);
+// The default dialog processing: push buttons and WM_CLOSE end the dialog
+// (Cancel), Enter presses the default button, Esc is Cancel.
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, const char* pszText);
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, char* pszText);
+// A disabled window takes no input; WM_ENABLE tells it of the change.
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL WinIsWindowEnabled(HWND hwnd);
+
+// Acting like the user, on any driver: each posts the input a real click or
+// key would give, to be handled when the queue is next run.
+namespace platform::pm::testing {
+void click(HWND button);                        // push button, check box or radio button
+void spinArrow(HWND spin, bool up);             // one of its own arrows
+void typeText(HWND mle, const std::string& text); // replaces the field's text
+void pressEnter(HWND dialog);
+void pressEscape(HWND dialog);
+// Called by a modal dialog loop each time nothing is left to do now, before
+// it waits; the test acts there (clicks, keys) or the dialog would wait for
+// a user who never comes. Without a hook, a loop on a driver where nothing
+// can arrive ends the dialog with DID_ERROR instead of hanging.
+void setDialogIdleHook(std::function<void(HWND dialog)> hook);
+// What a control shows: check state, spin value.
+bool isChecked(HWND button);
+LONG spinValue(HWND spin);
+} // namespace platform::pm::testing

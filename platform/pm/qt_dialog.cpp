@@ -1,0 +1,283 @@
+// Controls on Qt: one real widget per control window, inside the widget of
+// its top-level frame. The window table stays the truth: widgets are set
+// from it, and what the user does to them is posted back as input, which the
+// controls' procedures carry out (so a click reaches the program as the same
+// WM_CONTROL or WM_COMMAND on every driver).
+#include "platform/pm/core_state.h"
+#include "platform/pm/dialog_view.h"
+#include "platform/pm/qt_frames.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWindow>
+
+#include <climits>
+#include <map>
+
+namespace platform::pm {
+namespace {
+
+// The arrows step through our queue: the widget's own value follows the
+// control's state, never its own idea of wrapping.
+class SpinWidget final : public QSpinBox {
+  public:
+    SpinWidget(HWND hwnd, QWidget* parent) : QSpinBox(parent), hwnd_(hwnd) {
+        setRange(INT_MIN, INT_MAX);
+        setKeyboardTracking(false);
+    }
+    void setFieldReadOnly(bool on) { lineEdit()->setReadOnly(on); }
+    void stepBy(int steps) override {
+        for (int i = 0; i < std::abs(steps); ++i)
+            driverPostInput(QMSG{hwnd_, WM_CTLINPUT_SPIN, MPFROMLONG(steps > 0), 0, 0, {}});
+    }
+
+  protected:
+    StepEnabled stepEnabled() const override {
+        return isEnabled() ? (StepUpEnabled | StepDownEnabled) : StepNone;
+    }
+
+  private:
+    HWND hwnd_;
+};
+
+// Enter and Esc inside a frame with controls go to default processing as
+// our own key input; Enter in an editable multi-line field is a new line.
+class KeyFilter final : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool escape = key->key() == Qt::Key_Escape;
+        if (!enter && !escape) return false;
+        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        if (enter && edit && !edit->isReadOnly()) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QVariant frame = widget ? widget->window()->property("veltrixFrame") : QVariant();
+        if (!frame.isValid()) return false;
+        driverPostInput(QMSG{static_cast<HWND>(frame.toULongLong()), WM_DLGINPUT_KEY,
+                             enter ? kKeyEnter : kKeyEscape, 0, 0, {}});
+        return true;
+    }
+};
+
+struct View {
+    QPointer<QWidget> widget;
+    HWND frame = 0;
+    bool applying = false;
+};
+
+std::map<HWND, View>& views() {
+    static std::map<HWND, View> table;
+    return table;
+}
+
+KeyFilter& keyFilter() {
+    static KeyFilter* filter = new KeyFilter; // lives as long as the process
+    return *filter;
+}
+
+QString local(const std::string& s) {
+    return QString::fromLocal8Bit(s.c_str());
+}
+
+void watchIdle() {
+    static bool connected = false;
+    if (connected || !QAbstractEventDispatcher::instance()) return;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [] { controlview::syncAll(); });
+    connected = true;
+}
+
+// The control's rectangle inside its top-level frame, in the frame widget's
+// coordinates (y down from the top).
+QRect rectInFrame(const Window& w, const QWidget& frameWidget) {
+    LONG x = w.x, y = w.y;
+    for (Window* p = findWindow(w.parent); p && !(p->isFrame && p->parent == HWND_DESKTOP);
+         p = findWindow(p->parent)) {
+        x += p->x;
+        y += p->y;
+    }
+    return QRect(x, frameWidget.height() - (y + w.cy), std::max<LONG>(w.cx, 0),
+                 std::max<LONG>(w.cy, 0));
+}
+
+bool shownInFrame(const Window& w) {
+    for (const Window* p = &w; p && !(p->isFrame && p->parent == HWND_DESKTOP);
+         p = findWindow(p->parent))
+        if (!p->visible) return false;
+    return true;
+}
+
+QWidget* makeButton(HWND hwnd, const Window& w, QWidget* parent) {
+    const ULONG kind = w.style & BS_PRIMARYSTYLES;
+    QAbstractButton* b = nullptr;
+    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX)
+        b = new QCheckBox(parent);
+    else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+        auto* r = new QRadioButton(parent);
+        r->setAutoExclusive(false); // the group is ours
+        b = r;
+    } else
+        b = new QPushButton(parent);
+    QObject::connect(b, &QAbstractButton::clicked, [hwnd] {
+        auto it = views().find(hwnd);
+        if (it != views().end() && it->second.applying) return;
+        controlview::changed(hwnd); // the check mark changes when the control says so
+        driverPostInput(QMSG{hwnd, WM_CTLINPUT_CLICK, 0, 0, 0, {}});
+    });
+    return b;
+}
+
+QWidget* makeStatic(const Window& w, QWidget* parent) {
+    if ((w.style & 0x000F) == SS_GROUPBOX) {
+        auto* g = new QGroupBox(parent);
+        g->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return g;
+    }
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    Qt::Alignment a = Qt::AlignVCenter;
+    a |= (w.style & DT_CENTER) ? Qt::AlignHCenter : (w.style & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(a);
+    return label;
+}
+
+QWidget* makeMle(HWND hwnd, const Window& w, QWidget* parent) {
+    auto* e = new QPlainTextEdit(parent);
+    e->setLineWrapMode((w.style & MLS_WORDWRAP) ? QPlainTextEdit::WidgetWidth
+                                                : QPlainTextEdit::NoWrap);
+    e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    e->setVerticalScrollBarPolicy((w.style & MLS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                          : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((w.style & MLS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+    if (!(w.style & MLS_BORDER)) e->setFrameShape(QFrame::NoFrame);
+    QObject::connect(e, &QPlainTextEdit::textChanged, [hwnd, e] {
+        auto it = views().find(hwnd);
+        if (it == views().end() || it->second.applying) return;
+        controlTextEdited(hwnd, e->toPlainText().toLocal8Bit().toStdString());
+    });
+    return e;
+}
+
+void apply(HWND hwnd, View& v) {
+    Window* w = findWindow(hwnd);
+    const ControlState* c = findControl(hwnd);
+    QWidget* frameWidget = qtFrameWidget(v.frame);
+    if (!w || !c || !v.widget || !frameWidget) return;
+    v.applying = true;
+    QWidget* widget = v.widget;
+    const QRect r = rectInFrame(*w, *frameWidget);
+    if (widget->geometry() != r) widget->setGeometry(r);
+    const bool enabled = !(w->style & WS_DISABLED);
+    if (widget->isEnabled() != enabled) widget->setEnabled(enabled);
+    const QString text = local(w->text);
+    if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+        if (b->text() != text) b->setText(text);
+        if (b->isCheckable() && b->isChecked() != c->checked) b->setChecked(c->checked);
+        if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(c->isDefault);
+    } else if (auto* g = qobject_cast<QGroupBox*>(widget)) {
+        if (g->title() != text) g->setTitle(text);
+    } else if (auto* l = qobject_cast<QLabel*>(widget)) {
+        if (l->text() != text) l->setText(text);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget)) {
+        if (e->toPlainText() != text) e->setPlainText(text);
+        if (e->isReadOnly() != c->readOnly) e->setReadOnly(c->readOnly);
+    } else if (auto* s = dynamic_cast<SpinWidget*>(widget)) {
+        if (s->value() != c->value) s->setValue(c->value);
+        s->setFieldReadOnly(c->readOnly);
+    }
+    const bool shown = shownInFrame(*w);
+    if (widget->isVisibleTo(frameWidget) != shown) widget->setVisible(shown);
+    v.applying = false;
+}
+
+} // namespace
+
+namespace controlview {
+
+void created(HWND hwnd) {
+    const HWND frame = topLevelFrameOf(hwnd);
+    QWidget* frameWidget = frame ? qtFrameWidget(frame) : nullptr;
+    Window* w = findWindow(hwnd);
+    const ControlState* c = findControl(hwnd);
+    if (!frameWidget || !w || !c) return;
+    QWidget* widget = nullptr;
+    switch (c->kind) {
+    case ControlKind::Button: widget = makeButton(hwnd, *w, frameWidget); break;
+    case ControlKind::Static: widget = makeStatic(*w, frameWidget); break;
+    case ControlKind::Mle: widget = makeMle(hwnd, *w, frameWidget); break;
+    case ControlKind::Spin: widget = new SpinWidget(hwnd, frameWidget); break;
+    }
+    widget->hide();
+    widget->installEventFilter(&keyFilter());
+    if (!frameWidget->property("veltrixFrame").isValid()) {
+        frameWidget->setProperty("veltrixFrame", QVariant::fromValue<qulonglong>(frame));
+        frameWidget->installEventFilter(&keyFilter());
+    }
+    views()[hwnd] = View{widget, frame, false};
+    watchIdle();
+    apply(hwnd, views()[hwnd]);
+}
+
+void changed(HWND hwnd) {
+    auto it = views().find(hwnd);
+    if (it != views().end()) apply(hwnd, it->second);
+}
+
+void destroyed(HWND hwnd) {
+    auto it = views().find(hwnd);
+    if (it == views().end()) return;
+    if (it->second.widget) {
+        it->second.widget->hide();
+        it->second.widget->deleteLater();
+    }
+    views().erase(it);
+}
+
+void focus(HWND hwnd) {
+    auto it = views().find(hwnd);
+    if (it != views().end() && it->second.widget) it->second.widget->setFocus(Qt::OtherFocusReason);
+}
+
+void syncAll() {
+    for (auto& [hwnd, v] : views())
+        if (!v.applying) apply(hwnd, v);
+}
+
+void modal(HWND dialog, bool on) {
+    QWidget* d = qtFrameWidget(dialog);
+    if (!d) return;
+    const HWND owner = topLevelFrameOf(WinQueryWindow(dialog, QW_OWNER));
+    QWidget* o = owner ? qtFrameWidget(owner) : nullptr;
+    // Modality is set while hidden; the owner's window is its transient
+    // parent, so only the owner is blocked (other top-level windows stay usable).
+    const bool wasVisible = d->isVisible();
+    if (wasVisible) d->hide();
+    if (on) {
+        d->winId();
+        if (o && d->windowHandle()) {
+            o->winId();
+            d->windowHandle()->setTransientParent(o->windowHandle());
+        }
+        d->setWindowModality(o ? Qt::WindowModal : Qt::ApplicationModal);
+    } else {
+        d->setWindowModality(Qt::NonModal);
+    }
+    if (wasVisible) d->show();
+}
+
+} // namespace controlview
+} // namespace platform::pm
