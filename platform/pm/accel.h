@@ -8,19 +8,6 @@
 #include <optional>
 #include <vector>
 
-// The virtual keys the program's tables use.
-// (Kept here until the keyboard input layer defines the whole set.)
-constexpr USHORT VK_DELETE = 0x1B;
-constexpr USHORT VK_INSERT = 0x1A;
-constexpr USHORT VK_HOME = 0x14;
-constexpr USHORT VK_END = 0x13;
-constexpr USHORT VK_F1 = 0x20;
-constexpr USHORT VK_F2 = 0x21;
-constexpr USHORT VK_F3 = 0x22;
-constexpr USHORT VK_F4 = 0x23;
-constexpr USHORT VK_F5 = 0x24;
-constexpr USHORT VK_F8 = 0x27;
-
 // Accelerator flags.
 constexpr USHORT AF_CHAR = 0x0001;       // key is a character, matched exactly (case counts)
 constexpr USHORT AF_VIRTUALKEY = 0x0002; // key is a VK_* code

@@ -1,5 +1,7 @@
 target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/core.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/track.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/null_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_driver.cpp

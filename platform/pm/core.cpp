@@ -2,6 +2,9 @@
 // rules. Drivers only show it and feed input back.
 #include "platform/pm/core_state.h"
 
+#include "platform/pm/accel.h"
+#include "platform/pm/menu.h"
+
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -95,6 +98,14 @@ BOOL WinTerminate(HAB) {
     s.timers.clear();
     s.paintPending.clear();
     s.paint = PaintState{};
+    s.active = s.focus = 0;
+    s.lastFocus.clear();
+    s.buttonsHeld = 0;
+    s.pressedFrame = 0;
+    s.dispatchingPress = 0;
+    s.consumedKeys.clear();
+    s.popup.reset();
+    s.track = nullptr;
     s.responder = nullptr;
     s.queueCreated = false;
     s.initialized = false;
@@ -259,7 +270,16 @@ BOOL WinPeekMsg(HAB, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast
 MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
     if (!pqmsg || !findWindow(pqmsg->hwnd)) return 0;
     if (pqmsg->msg == WM_PAINT) return dispatchPaint(*pqmsg);
-    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    // A track started while a press is handled follows that press's button.
+    int press = 0;
+    if (pqmsg->msg == WM_BUTTON1DOWN) press = 1;
+    if (pqmsg->msg == WM_BUTTON2DOWN) press = 2;
+    State& s = state();
+    const int outer = s.dispatchingPress;
+    s.dispatchingPress = press;
+    const MRESULT r = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    state().dispatchingPress = outer;
+    return r;
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -308,6 +328,13 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (auto answer = it->second(hwnd, msg, mp1, mp2)) return *answer;
     switch (msg) {
     case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN: {
+        // A click brings its frame forward as the active window.
+        const HWND frame = topLevelFrameOf(hwnd);
+        if (frame && state().active != frame) WinSetActiveWindow(HWND_DESKTOP, frame);
+        return 0;
+    }
     default: return 0;
     }
 }
@@ -332,6 +359,21 @@ MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_ADJUSTFRAMEPOS: return 0;
+    // Commands, menu notices and help requests are the client's business.
+    case WM_COMMAND:
+    case WM_INITMENU:
+    case WM_MENUEND:
+    case WM_HELP: {
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        if (client) return WinSendMsg(client, msg, mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_SYSCOMMAND:
+        if (SHORT1FROMMP(mp1) == SC_CLOSE) {
+            WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
@@ -401,7 +443,7 @@ HWND WinCreateWindow(HWND hwndParent, const char* pszClass, const char* pszName,
 
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
                         const char* pszClientClass, const char* pszTitle, ULONG flClientStyle,
-                        HMODULE, ULONG idResources, HWND* phwndClient) {
+                        HMODULE hmod, ULONG idResources, HWND* phwndClient) {
     if (phwndClient) *phwndClient = NULLHANDLE;
     State& s = state();
     if (!s.initialized) return NULLHANDLE;
@@ -415,6 +457,13 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
     fw->style = flStyle & ~WS_VISIBLE;
     if (hwndParent == HWND_DESKTOP)
         s.driver->frameCreated(FrameDescription{frame, flags, flStyle, fw->text});
+    // The frame's keys come from the table with the frame's resource id; a
+    // missing table leaves the frame without one, as a missing menu would.
+    if (flags & FCF_ACCELTABLE) {
+        const HACCEL table = WinLoadAccelTable(kAnchorBlock, hmod, idResources);
+        if (table && WinSetAccelTable(kAnchorBlock, table, frame))
+            findWindow(frame)->ownedAccelTable = table;
+    }
 
     if (pszClientClass && *pszClientClass) {
         // The frame's controls show with the frame: the client is visible
@@ -449,6 +498,9 @@ BOOL WinDestroyWindow(HWND hwnd) {
     for (HWND c : children)
         WinDestroyWindow(c);
 
+    w = findWindow(hwnd);
+    if (w->ownedAccelTable) WinDestroyAccelTable(w->ownedAccelTable);
+    forgetInputStateOf(hwnd);
     w = findWindow(hwnd);
     if (Window* p = findWindow(w->parent)) std::erase(p->children, hwnd);
     std::erase_if(s.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
@@ -516,6 +568,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if ((w = findWindow(hwnd)) == nullptr) return FALSE;
     if ((swp.fl & SWP_ZORDER) && swp.hwndInsertBehind == HWND_TOP && topFrame) s.driver->frameRaised(hwnd);
+    if ((swp.fl & SWP_DEACTIVATE) && !(swp.fl & SWP_ACTIVATE) && topFrame && s.active == hwnd)
+        changeFocus(NULLHANDLE, false);
     if (swp.fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
     if ((swp.fl & SWP_SHOW) || ((swp.fl & SWP_ACTIVATE) && w->visible)) {
         if (Window* sw = findWindow(hwnd); sw && (!sw->visible || (swp.fl & SWP_ACTIVATE))) {
@@ -524,6 +578,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
                 s.driver->frameVisibilityChanged(hwnd, true, (swp.fl & SWP_ACTIVATE) != 0);
         }
     }
+    if ((swp.fl & SWP_ACTIVATE) && topFrame && WinIsWindowVisible(hwnd))
+        WinSetActiveWindow(HWND_DESKTOP, hwnd);
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct Window {
     bool isFrame = false;
     bool destroying = false;
     ULONG frameFlags = 0;
+    HWND ownedAccelTable = 0; // loaded for the frame by FCF_ACCELTABLE
     std::vector<HWND> children;
     // Presentation parameters set on this window (inherited ones live on its parents).
     std::map<ULONG, std::vector<BYTE>> presParams;
@@ -76,6 +78,28 @@ struct PaintState {
     FontRegistry registry;
 };
 
+// The popup menu while it is open: the menu, who hears of it, and the
+// submenus open now, outermost first.
+struct PopupState {
+    HWND menu = 0;
+    HWND owner = 0;
+    std::vector<HWND> openSubmenus;
+};
+
+// A WinTrackRect in progress, in screen coordinates.
+struct TrackState {
+    TRACKINFO info;
+    RECTL start;   // where the rectangle was
+    RECTL base;    // where it is apart from the pointer's move since `anchor`
+    RECTL current; // where it is now
+    std::optional<POINTL> anchor;
+    POINTL pointer;
+    HWND frame = 0;
+    POINTL frameStart;
+    bool done = false;
+    bool accepted = false;
+};
+
 struct State {
     bool initialized = false;
     bool queueCreated = false;
@@ -89,6 +113,22 @@ struct State {
     std::set<HWND> paintPending;
     MessageBoxResponder responder;
     PaintState paint;
+    // Activation and focus (pm.h).
+    HWND active = 0;
+    HWND focus = 0;
+    std::map<HWND, HWND> lastFocus; // frame -> the window in it that had the focus
+    // Mouse buttons held now (bit n-1 for button n), the frame the last press
+    // went to, where the pointer was last seen on the screen, and the button
+    // whose press is being dispatched now (0: none).
+    unsigned buttonsHeld = 0;
+    HWND pressedFrame = 0;
+    POINTL pointer;
+    int dispatchingPress = 0;
+    // Keys whose press became an accelerator or help: their release is
+    // swallowed too (keyed by virtual key, else character).
+    std::set<ULONG> consumedKeys;
+    std::optional<PopupState> popup;
+    TrackState* track = nullptr;
 };
 
 State& state();
@@ -99,6 +139,19 @@ bool takeMessage(QMSG* out, HWND filter, ULONG first, ULONG last, bool remove);
 void runQueueOnce();
 void layoutFrameControls(Window& frame);
 HWND topLevelFrameOf(HWND hwnd);
+// Where a window's origin lies on the screen (y up).
+POINTL screenOriginOf(HWND hwnd);
+// Moves the focus (and the activation with it) and sends the messages;
+// `fromDesktop` when the desktop already did it (the driver is not told).
+void changeFocus(HWND newFocus, bool fromDesktop);
+// The window system forgets a window that goes (focus, popup, track).
+void forgetInputStateOf(HWND hwnd);
+// The popup menu closes: WM_MENUEND for its open submenus and itself.
+void closePopupMenu();
+// A menu window's items changed: an open popup shows it.
+void menuChanged(HWND menu);
+// A scan code for keys the desktop gave none (PC set 1 codes).
+UCHAR fallbackScanCode(USHORT vkey, USHORT ch);
 // Painting's part of the window system's life (paint.cpp).
 MRESULT dispatchPaint(const QMSG& message);
 void forgetPresentationSpacesOf(HWND hwnd);

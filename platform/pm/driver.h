@@ -80,6 +80,24 @@ class PaintSurface {
                           std::string_view text, ULONG rgb, LONG mix) = 0;
 };
 
+// WinPopupMenu's request; the point is on the screen (origin bottom left).
+struct PopupMenuRequest {
+    HWND menu = 0;
+    HWND owner = 0;
+    HWND parent = 0;
+    POINTL at; // where the menu's lower left corner goes
+    USHORT idItem = 0;
+    ULONG flags = 0;
+};
+
+// A track in screen coordinates (origin bottom left); frame is the frame
+// that follows the rectangle, or 0.
+struct TrackRequest {
+    HWND frame = 0;
+    TRACKINFO info;
+    bool buttonDown = false; // started by a press that is still held: its release ends
+};
+
 class Driver {
   public:
     virtual ~Driver() = default;
@@ -128,6 +146,25 @@ class Driver {
         send();
     }
 
+    // Activation asked by the program (WinSetActiveWindow, SWP_ACTIVATE,
+    // a click's default processing) or taken away (SWP_DEACTIVATE). The
+    // desktop's own changes come back through driverFrameActivated.
+    virtual void frameActivated(HWND frame) = 0;
+    virtual void frameDeactivated(HWND frame) = 0;
+
+    // The popup menu: shown by WinPopupMenu, its items changed while it is
+    // open (attributes, texts, items added or taken out), and closed by the
+    // window system (an item chosen, another popup, the menu destroyed). The
+    // user's actions come back through the driverMenu* entry points.
+    virtual void popupMenuShown(const PopupMenuRequest& request) = 0;
+    virtual void popupMenuChanged(HWND menu) = 0;
+    virtual void popupMenuClosed() = 0;
+
+    // WinTrackRect's loop runs between these; pointer, keys and the end come
+    // back through the driverTrack* entry points.
+    virtual void trackStarted(const TrackRequest& request) = 0;
+    virtual void trackEnded() = 0;
+
     // Observation hooks for tests.
     virtual void messageSent(const QMSG&) {}
     virtual void messagePosted(const QMSG&) {}
@@ -148,6 +185,50 @@ void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy);
 // stay registered across WinTerminate.
 using DefaultHandler = std::function<std::optional<MRESULT>(HWND, ULONG, MPARAM, MPARAM)>;
 void setDefaultHandler(ULONG msg, DefaultHandler handler);
+
+// Keyboard: one key pressed or released. The window system turns it into
+// the active frame's accelerators (presses only), F1 into WM_HELP, or WM_CHAR
+// to the focus window. `ch` is the character with Shift and Caps Lock
+// applied but Ctrl not folded in (Ctrl+S gives 'S'); 0 for none.
+struct KeyEvent {
+    USHORT ch = 0;
+    USHORT vkey = 0;
+    UCHAR scan = 0;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool up = false;
+    bool repeat = false; // an automatic repeat of a press
+};
+void driverKey(const KeyEvent& key);
+
+// Mouse: a button pressed, released, or pressed the second time of a double
+// click, at a point of a top-level frame (frame coordinates, y up). The
+// window system sends WM_HITTEST to the frame and queues the button message
+// for the window under the point. `kc` holds KC_SHIFT/KC_CTRL/KC_ALT.
+enum class MouseAction { Down, Up, DoubleClick };
+void driverMouseButton(HWND frame, POINTL inFrame, int button, MouseAction action, USHORT kc = 0);
+
+// The desktop activated a frame of ours (or, with active false, took the
+// activation away, for instance to another program's window).
+void driverFrameActivated(HWND frame, bool active);
+
+// The user in the popup menu: a submenu opens or closes, an item is chosen
+// (`menu` is the menu window that shows it), F1 on an item, or the whole
+// menu is dismissed (Esc, a click elsewhere).
+void driverMenuOpening(HWND submenu);
+void driverMenuClosing(HWND submenu);
+void driverMenuChose(HWND menu, USHORT id);
+void driverMenuHelp(USHORT id);
+void driverMenuDismissed();
+// The menu and open submenus of the popup now (empty when none is open).
+HWND openPopupMenu();
+
+// The user while a rectangle is tracked: the pointer is at a point of the
+// screen (y up), an arrow key, Enter or Esc, or the button was released.
+void driverTrackPointer(POINTL onScreen);
+void driverTrackKey(USHORT vkey);
+void driverTrackButtonReleased();
 
 // The earliest due time of any timer, for waiting.
 std::optional<std::uint64_t> nextTimerDue();

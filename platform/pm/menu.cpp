@@ -97,6 +97,7 @@ MRESULT insertItem(HWND hwnd, Menu& menu, const MENUITEM* mi, const char* text) 
                                ? count
                                : static_cast<std::size_t>(mi->iPosition);
     menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+    menuChanged(hwnd);
     return shortResult(static_cast<SHORT>(at));
 }
 
@@ -108,6 +109,7 @@ MRESULT takeOutItem(HWND hwnd, MPARAM mp1, bool destroySubmenu) {
     holder.items.erase(holder.items.begin() + static_cast<std::ptrdiff_t>(found->index));
     const auto left = static_cast<SHORT>(holder.items.size());
     if (destroySubmenu && submenu) WinDestroyWindow(submenu);
+    menuChanged(found->menu);
     return shortResult(left);
 }
 
@@ -135,6 +137,7 @@ MRESULT setItem(HWND hwnd, MPARAM mp1, const MENUITEM* mi) {
     item.attribute = mi->afAttribute;
     item.submenu = (mi->afStyle & MIS_SUBMENU) ? mi->hwndSubMenu : NULLHANDLE;
     item.hItem = mi->hItem;
+    menuChanged(found->menu);
     return TRUE;
 }
 
@@ -154,7 +157,11 @@ MRESULT setItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (!found) return FALSE;
     const USHORT mask = SHORT1FROMMP(mp2);
     Item& item = *itemAt(*found);
-    item.attribute = static_cast<USHORT>((item.attribute & ~mask) | (SHORT2FROMMP(mp2) & mask));
+    const auto attribute =
+        static_cast<USHORT>((item.attribute & ~mask) | (SHORT2FROMMP(mp2) & mask));
+    if (attribute == item.attribute) return TRUE;
+    item.attribute = attribute;
+    menuChanged(found->menu);
     return TRUE;
 }
 
@@ -188,6 +195,7 @@ MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!found) return FALSE;
         const char* text = PVOIDFROMMP<const char>(mp2);
         itemAt(*found)->text = text ? text : "";
+        menuChanged(found->menu);
         return TRUE;
     }
     case MM_ITEMPOSITIONFROMID: {
@@ -266,6 +274,19 @@ std::optional<MenuChoice> menuChoiceFor(HWND hwndMenu, USHORT id) {
     choice.mp2 = MPFROM2SHORT(CMDSRC_MENU, FALSE);
     choice.dismiss = !(item.attribute & MIA_NODISMISS);
     return choice;
+}
+
+std::vector<MenuItemView> menuItemsOf(HWND hwndMenu) {
+    std::vector<MenuItemView> items;
+    if (const Menu* menu = findMenuData(hwndMenu))
+        for (const Item& item : menu->items)
+            items.push_back({item.id, item.style, item.attribute, item.text, item.submenu});
+    return items;
+}
+
+HWND menuHoldingItem(HWND hwndMenu, USHORT id) {
+    auto found = findItem(hwndMenu, id, true);
+    return found ? found->menu : NULLHANDLE;
 }
 
 bool isMenuWindow(HWND hwnd) {

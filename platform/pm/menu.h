@@ -104,6 +104,18 @@ struct MenuChoice {
 };
 std::optional<MenuChoice> menuChoiceFor(HWND hwndMenu, USHORT id);
 
+// An item as a driver shows it.
+struct MenuItemView {
+    USHORT id = 0;
+    USHORT style = MIS_TEXT;
+    USHORT attribute = 0;
+    std::string text; // "~" before the mnemonic, "\t" before the key text
+    HWND submenu = NULLHANDLE;
+};
+std::vector<MenuItemView> menuItemsOf(HWND hwndMenu);
+// The submenu window that holds item `id` (searching every submenu), or null.
+HWND menuHoldingItem(HWND hwndMenu, USHORT id);
+
 // True for windows of the internal menu class.
 bool isMenuWindow(HWND hwnd);
 

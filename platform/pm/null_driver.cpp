@@ -1,5 +1,8 @@
 #include "platform/pm/null_driver.h"
 
+#include "platform/pm/core_state.h"
+#include "platform/pm/menu.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -42,6 +45,7 @@ bool NullDriver::invalidate(HWND frame) {
 }
 
 bool NullDriver::waitForEvents(std::optional<std::uint64_t> deadlineMs) {
+    if (takeTrackStep()) return true;
     if (!clock_ || !deadlineMs) return false;
     const std::uint64_t now = clock_->millisecondsSinceBoot();
     if (*deadlineMs > now) clock_->advance(*deadlineMs - now);
@@ -186,6 +190,236 @@ void NullDriver::Recorder::drawText(const PaintTarget& target, const FontRequest
     op.rgb = rgb;
     op.mix = mix;
     driver_.record(std::move(op));
+}
+
+} // namespace platform::pm
+
+// ---------------------------------------------------------------------------
+// Activation, popup menus, tracks, and the user's hands
+
+namespace platform::pm {
+
+void NullDriver::frameActivated(HWND frame) {
+    ++activations_[frame];
+    frames_[frame].activated = true;
+}
+
+void NullDriver::frameDeactivated(HWND frame) {
+    ++deactivations_[frame];
+}
+
+int NullDriver::activations(HWND frame) const {
+    auto it = activations_.find(frame);
+    return it == activations_.end() ? 0 : it->second;
+}
+
+int NullDriver::deactivations(HWND frame) const {
+    auto it = deactivations_.find(frame);
+    return it == deactivations_.end() ? 0 : it->second;
+}
+
+void NullDriver::activateFromDesktop(HWND frame) {
+    if (frame) {
+        driverFrameActivated(frame, true);
+    } else if (const HWND active = WinQueryActiveWindow(HWND_DESKTOP)) {
+        driverFrameActivated(active, false);
+    }
+}
+
+void NullDriver::popupMenuShown(const PopupMenuRequest& request) {
+    popup_ = ShownPopup{request, {}, 0};
+}
+
+void NullDriver::popupMenuChanged(HWND) {
+    if (popup_) ++popup_->changes;
+}
+
+void NullDriver::popupMenuClosed() {
+    popup_.reset();
+}
+
+namespace {
+
+// The submenus from the popup down to the menu that holds `menu` (itself
+// included when it is a submenu), outermost first.
+std::vector<HWND> submenuPath(HWND popup, HWND menu) {
+    std::vector<HWND> path;
+    for (HWND m = menu; m && m != popup && isMenuWindow(m); m = WinQueryWindow(m, QW_PARENT))
+        path.insert(path.begin(), m);
+    return path;
+}
+
+} // namespace
+
+bool NullDriver::openSubmenu(USHORT id) {
+    if (!popup_) return false;
+    const HWND top = popup_->request.menu;
+    MENUITEM mi;
+    if (!WinSendMsg(top, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&mi)) || !mi.hwndSubMenu)
+        return false;
+    for (HWND m : submenuPath(top, mi.hwndSubMenu)) {
+        if (!popup_) return false;
+        driverMenuOpening(m);
+    }
+    return popup_.has_value();
+}
+
+bool NullDriver::chooseMenuItem(USHORT id) {
+    if (!popup_) return false;
+    const HWND top = popup_->request.menu;
+    const HWND holder = menuHoldingItem(top, id);
+    if (!holder || !menuChoiceFor(top, id)) return false;
+    for (HWND m : submenuPath(top, holder)) {
+        if (!popup_) return false;
+        driverMenuOpening(m);
+    }
+    driverMenuChose(holder, id);
+    return true;
+}
+
+void NullDriver::pressHelpOnMenuItem(USHORT id) {
+    driverMenuHelp(id);
+}
+
+void NullDriver::closeMenu() {
+    if (popup_) driverMenuDismissed();
+}
+
+void NullDriver::scriptTrack(std::vector<TrackStep> steps) {
+    trackScripts_.push_back(std::move(steps));
+}
+
+void NullDriver::trackStarted(const TrackRequest& request) {
+    tracks_.push_back(request);
+    trackSteps_.emplace();
+    if (!trackScripts_.empty()) {
+        trackSteps_->assign(trackScripts_.front().begin(), trackScripts_.front().end());
+        trackScripts_.pop_front();
+    }
+    trackAnchor_ = lastPointer_;
+    driverTrackPointer(trackAnchor_);
+}
+
+void NullDriver::trackEnded() {
+    trackSteps_.reset();
+}
+
+// One step of the running track's script; false when there is none.
+bool NullDriver::takeTrackStep() {
+    if (!trackSteps_) return false;
+    if (trackSteps_->empty()) {
+        std::fprintf(stderr, "a track nobody answers: cancelled\n");
+        ++unansweredTracks_;
+        driverTrackKey(VK_ESC);
+        return true;
+    }
+    TrackStep& step = trackSteps_->front();
+    switch (step.kind) {
+    case TrackStep::Kind::Pointer:
+        lastPointer_ = POINTL{trackAnchor_.x + step.dx, trackAnchor_.y + step.dy};
+        driverTrackPointer(lastPointer_);
+        break;
+    case TrackStep::Kind::Key: driverTrackKey(step.vkey); break;
+    case TrackStep::Kind::Release: driverTrackButtonReleased(); break;
+    case TrackStep::Kind::Wait: {
+        // Waits in pieces, so that every timer due meanwhile fires on time.
+        const std::uint64_t now = clock_ ? clock_->millisecondsSinceBoot() : 0;
+        std::uint64_t until = now + step.ms;
+        if (auto due = nextTimerDue(); due && *due > now && *due < until) until = *due;
+        if (auto due = nextTimerDue(); due && *due <= now) until = now;
+        if (clock_ && until > now) clock_->advance(until - now);
+        step.ms -= std::min<std::uint64_t>(step.ms, until - now);
+        if (step.ms > 0) return true;
+        break;
+    }
+    }
+    trackSteps_->pop_front();
+    return true;
+}
+
+POINTL NullDriver::screenPointOf(HWND hwnd, LONG x, LONG y, HWND* frame,
+                                 POINTL* inFrame) const {
+    const POINTL origin = screenOriginOf(hwnd);
+    const POINTL onScreen{origin.x + x, origin.y + y};
+    HWND top = hwnd;
+    for (HWND p = WinQueryWindow(top, QW_PARENT); p && p != HWND_DESKTOP && p != HWND_OBJECT;
+         p = WinQueryWindow(top, QW_PARENT))
+        top = p;
+    const POINTL topOrigin = screenOriginOf(top);
+    *frame = top;
+    *inFrame = POINTL{onScreen.x - topOrigin.x, onScreen.y - topOrigin.y};
+    return onScreen;
+}
+
+void NullDriver::pressButton(HWND hwnd, LONG x, LONG y, int button, USHORT kc) {
+    HWND frame = 0;
+    POINTL inFrame;
+    lastPointer_ = screenPointOf(hwnd, x, y, &frame, &inFrame);
+    driverMouseButton(frame, inFrame, button, MouseAction::Down, kc);
+}
+
+void NullDriver::releaseButton(HWND hwnd, LONG x, LONG y, int button, USHORT kc) {
+    HWND frame = 0;
+    POINTL inFrame;
+    lastPointer_ = screenPointOf(hwnd, x, y, &frame, &inFrame);
+    driverMouseButton(frame, inFrame, button, MouseAction::Up, kc);
+}
+
+void NullDriver::click(HWND hwnd, LONG x, LONG y, int button, USHORT kc) {
+    pressButton(hwnd, x, y, button, kc);
+    releaseButton(hwnd, x, y, button, kc);
+}
+
+void NullDriver::doubleClick(HWND hwnd, LONG x, LONG y, int button, USHORT kc) {
+    click(hwnd, x, y, button, kc);
+    HWND frame = 0;
+    POINTL inFrame;
+    lastPointer_ = screenPointOf(hwnd, x, y, &frame, &inFrame);
+    driverMouseButton(frame, inFrame, button, MouseAction::DoubleClick, kc);
+    driverMouseButton(frame, inFrame, button, MouseAction::Up, kc);
+}
+
+KeyEvent NullDriver::characterKey(char ch, bool ctrl, bool alt) {
+    KeyEvent key;
+    key.ch = static_cast<UCHAR>(ch);
+    key.ctrl = ctrl;
+    key.alt = alt;
+    key.shift = ch >= 'A' && ch <= 'Z';
+    switch (ch) {
+    case '\r': key.vkey = VK_NEWLINE; break;
+    case '\x1b': key.vkey = VK_ESC; break;
+    case ' ': key.vkey = VK_SPACE; break;
+    case '\t': key.vkey = VK_TAB; break;
+    case '\b': key.vkey = VK_BACKSPACE; break;
+    default: break;
+    }
+    key.scan = fallbackScanCode(key.vkey, key.ch);
+    return key;
+}
+
+KeyEvent NullDriver::virtualKey(USHORT vkey, bool shift, bool ctrl, bool alt) {
+    KeyEvent key;
+    key.vkey = vkey;
+    key.shift = shift;
+    key.ctrl = ctrl;
+    key.alt = alt;
+    key.scan = fallbackScanCode(vkey, 0);
+    return key;
+}
+
+void NullDriver::pressKey(KeyEvent key) {
+    key.up = false;
+    driverKey(key);
+}
+
+void NullDriver::releaseKey(KeyEvent key) {
+    key.up = true;
+    driverKey(key);
+}
+
+void NullDriver::typeKey(const KeyEvent& key) {
+    pressKey(key);
+    releaseKey(key);
 }
 
 } // namespace platform::pm

@@ -5,7 +5,9 @@
 #include "platform/clock.h"
 #include "platform/pm/driver.h"
 
+#include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -104,6 +106,78 @@ class NullDriver final : public Driver {
     void messageSent(const QMSG& m) override;
     void messagePosted(const QMSG& m) override;
 
+    void frameActivated(HWND frame) override;
+    void frameDeactivated(HWND frame) override;
+    void popupMenuShown(const PopupMenuRequest& request) override;
+    void popupMenuChanged(HWND menu) override;
+    void popupMenuClosed() override;
+    void trackStarted(const TrackRequest& request) override;
+    void trackEnded() override;
+
+    // ---- Acting like the user: the same entry points the Qt driver feeds.
+
+    // A button pressed and released at (x, y) of `hwnd` (its coordinates,
+    // y up); a double click is press, release, press (DBLCLK), release.
+    // `kc`: KC_SHIFT, KC_CTRL, KC_ALT held.
+    void pressButton(HWND hwnd, LONG x, LONG y, int button = 1, USHORT kc = 0);
+    void releaseButton(HWND hwnd, LONG x, LONG y, int button = 1, USHORT kc = 0);
+    void click(HWND hwnd, LONG x, LONG y, int button = 1, USHORT kc = 0);
+    void doubleClick(HWND hwnd, LONG x, LONG y, int button = 1, USHORT kc = 0);
+
+    // Keys: a character key ('a', 'S', '\r' is Enter, '\x1b' Esc) or a
+    // virtual key, with modifiers; they get a scan code as real keys do.
+    static KeyEvent characterKey(char ch, bool ctrl = false, bool alt = false);
+    static KeyEvent virtualKey(USHORT vkey, bool shift = false, bool ctrl = false,
+                               bool alt = false);
+    void pressKey(KeyEvent key);
+    void releaseKey(KeyEvent key);
+    void typeKey(const KeyEvent& key); // press, then release
+
+    // The desktop activates one of our frames (NULLHANDLE: another
+    // program's window takes the activation).
+    void activateFromDesktop(HWND frame);
+    // How often the program asked to activate / deactivate a frame.
+    int activations(HWND frame) const;
+    int deactivations(HWND frame) const;
+
+    // The popup menu shown now, if any.
+    struct ShownPopup {
+        PopupMenuRequest request;
+        std::vector<HWND> openSubmenus; // outermost first
+        int changes = 0;                // popupMenuChanged calls while open
+    };
+    const std::optional<ShownPopup>& popup() const { return popup_; }
+    // Opens the submenus on the way to item `id` (closing others), as the
+    // pointer does, then chooses it. False when the item cannot be chosen
+    // (no popup, no such item, disabled, a static hint, a submenu).
+    bool chooseMenuItem(USHORT id);
+    // Opens submenu item `id` (and those on the way); false when none.
+    bool openSubmenu(USHORT id);
+    // F1 on item `id` while the menu is open.
+    void pressHelpOnMenuItem(USHORT id);
+    // Esc: the whole menu closes.
+    void closeMenu();
+
+    // WinTrackRect answered from a script: each step is taken when the loop
+    // waits, so timers due meanwhile still run between steps.
+    struct TrackStep {
+        enum class Kind { Pointer, Key, Release, Wait };
+        Kind kind = Kind::Pointer;
+        LONG dx = 0, dy = 0; // Pointer: from where the track started, y up
+        USHORT vkey = 0;     // Key: VK_LEFT ... VK_NEWLINE, VK_ESC
+        std::uint64_t ms = 0;
+        static TrackStep pointer(LONG dx, LONG dy) { return {Kind::Pointer, dx, dy, 0, 0}; }
+        static TrackStep key(USHORT vkey) { return {Kind::Key, 0, 0, vkey, 0}; }
+        static TrackStep release() { return {Kind::Release, 0, 0, 0, 0}; }
+        static TrackStep wait(std::uint64_t ms) { return {Kind::Wait, 0, 0, 0, ms}; }
+    };
+    // The steps for the next WinTrackRect. A track with no script left, or
+    // whose script ends before the track does, is cancelled and counted in
+    // unansweredTracks().
+    void scriptTrack(std::vector<TrackStep> steps);
+    const std::vector<TrackRequest>& tracks() const { return tracks_; }
+    int unansweredTracks() const { return unansweredTracks_; }
+
     const std::map<HWND, ShownFrame>& frames() const { return frames_; }
     const std::vector<RecordedMessage>& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
@@ -155,6 +229,16 @@ class NullDriver final : public Driver {
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;
     std::set<HWND> covered_;
+    std::map<HWND, int> activations_, deactivations_;
+    std::optional<ShownPopup> popup_;
+    std::deque<std::vector<TrackStep>> trackScripts_;
+    std::optional<std::deque<TrackStep>> trackSteps_; // the running track's
+    POINTL trackAnchor_;
+    std::vector<TrackRequest> tracks_;
+    int unansweredTracks_ = 0;
+    POINTL lastPointer_; // on the screen, y up
+    bool takeTrackStep();
+    POINTL screenPointOf(HWND hwnd, LONG x, LONG y, HWND* frame, POINTL* inFrame) const;
     // Frames shown or resized since the last look at the queue: Qt repaints
     // those by itself, so this driver does too.
     std::set<HWND> exposed_;

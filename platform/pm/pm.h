@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base_types.h"
+#include "platform/pm/input.h"
 
 // Special window handles.
 constexpr HWND HWND_DESKTOP = 1;
@@ -37,6 +38,7 @@ constexpr ULONG WM_INITDLG = 0x003B;
 constexpr ULONG WM_FOCUSCHANGE = 0x0045;
 constexpr ULONG WM_ADJUSTFRAMEPOS = 0x0046;
 constexpr ULONG WM_PRESPARAMCHANGED = 0x0047;
+constexpr ULONG WM_MOUSEMOVE = 0x0070;
 constexpr ULONG WM_BUTTON1DOWN = 0x0071;
 constexpr ULONG WM_BUTTON1UP = 0x0072;
 constexpr ULONG WM_BUTTON1DBLCLK = 0x0073;
@@ -66,6 +68,9 @@ constexpr ULONG FCF_TASKLIST = 0x00000800;
 constexpr ULONG FCF_NOBYTEALIGN = 0x00001000;
 constexpr ULONG FCF_ACCELTABLE = 0x00008000;
 constexpr ULONG FCF_DLGBORDER = 0x00000100;
+
+// System commands (WM_SYSCOMMAND, low word of mp1). The help ones: help.h.
+constexpr USHORT SC_CLOSE = 0x8004;
 
 // Frame control ids.
 constexpr ULONG FID_TITLEBAR = 0x8002;
@@ -225,3 +230,99 @@ constexpr ULONG MBID_ERROR = 0xFFFF;
 // messages keep flowing meanwhile.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, const char* pszText, const char* pszCaption,
                     ULONG idWindow, ULONG flStyle);
+
+// ---------------------------------------------------------------------------
+// Activation and focus. One frame of the program is active at a time, and
+// one window (the active frame, or a window inside it) has the keyboard
+// focus. A change sends WM_FOCUSCHANGE to the window losing the focus (mp1 =
+// the window gaining it, mp2 = MPFROM2SHORT(FALSE, 0)), WM_ACTIVATE to the
+// frames (mp1 = MPFROMSHORT(active), mp2 = the other frame), then
+// WM_FOCUSCHANGE to the window gaining it (mp1 = the window losing it,
+// mp2 = MPFROM2SHORT(TRUE, 0)). A window of another program is NULLHANDLE.
+// A frame that becomes active gives the focus to the window in it that had it
+// last, else to its client, else keeps it itself. The default processing of
+// WM_BUTTON1DOWN and WM_BUTTON2DOWN activates the window's frame.
+
+// Makes the frame of `hwnd` the active window (and brings it up on the desktop).
+BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryActiveWindow(HWND hwndDesktop);
+// Moves the focus to `hwnd`, activating its frame; NULLHANDLE takes it away.
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
+HWND WinQueryFocus(HWND hwndDesktop);
+
+// Owners: who hears of a window's events (a menu's choices, a dialog's end).
+BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
+
+// The class a window was created with: "#1" for frames, "#4" for menus,
+// otherwise the registered name. Answers the length copied (0 on failure).
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, char* pch);
+constexpr LONG QWS_ID = -1;
+// QWS_ID: the window's id.
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
+
+// ---------------------------------------------------------------------------
+// Popup menus (menus themselves: menu.h).
+
+constexpr ULONG PU_NONE = 0x0000;
+constexpr ULONG PU_POSITIONONITEM = 0x0001; // the item idItem comes under (x, y)
+constexpr ULONG PU_HCONSTRAIN = 0x0002;     // kept on the screen horizontally
+constexpr ULONG PU_VCONSTRAIN = 0x0004;     // and vertically
+constexpr ULONG PU_MOUSEBUTTON1DOWN = 0x0008;
+constexpr ULONG PU_MOUSEBUTTON2DOWN = 0x0010;
+constexpr ULONG PU_MOUSEBUTTON3DOWN = 0x0018;
+constexpr ULONG PU_SELECTITEM = 0x0020;  // idItem starts highlighted
+constexpr ULONG PU_MOUSEBUTTON1 = 0x0040; // button 1 chooses items
+constexpr ULONG PU_MOUSEBUTTON2 = 0x0080;
+constexpr ULONG PU_MOUSEBUTTON3 = 0x0100;
+constexpr ULONG PU_KEYBOARD = 0x0200; // the keyboard works in the menu
+
+// Shows `hwndMenu` with its lower left corner at (x, y) of `hwndParent`
+// (HWND_DESKTOP: the screen) and returns at once: the menu is tracked
+// through the queue. It becomes owned by `hwndOwner`, which gets
+// WM_INITMENU (mp1 = MPFROM2SHORT(menu id, 0), mp2 = the menu window) for the
+// popup and for each submenu as it opens, the choices (WM_COMMAND posted
+// with CMDSRC_MENU, WM_SYSCOMMAND for system-command items, WM_HELP for help
+// items), and WM_MENUEND (same parameters as WM_INITMENU) for each submenu
+// that closes and finally for the popup itself (FID_MENU). Items with
+// MIA_NODISMISS leave the menu open when chosen; the menu shows attribute and
+// text changes made while it is open. A menu already open is closed first.
+// idItem: the item for PU_POSITIONONITEM / PU_SELECTITEM (0: none).
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
+                  ULONG fs);
+
+// ---------------------------------------------------------------------------
+// Tracking a rectangle with the mouse and the keyboard.
+
+struct TRACKINFO {
+    LONG cxBorder = 1, cyBorder = 1;
+    LONG cxGrid = 1, cyGrid = 1;         // positions snap to this grid (with TF_GRID)
+    LONG cxKeyboard = 1, cyKeyboard = 1; // one arrow key moves this far
+    RECTL rclTrack;                      // in: where it starts; out: where it ended
+    RECTL rclBoundary;                   // with TF_ALLINBOUNDARY it stays inside
+    POINTL ptlMinTrackSize;
+    POINTL ptlMaxTrackSize;
+    ULONG fs = 0;
+};
+
+constexpr ULONG TF_LEFT = 0x0001;
+constexpr ULONG TF_TOP = 0x0002;
+constexpr ULONG TF_RIGHT = 0x0004;
+constexpr ULONG TF_BOTTOM = 0x0008;
+constexpr ULONG TF_MOVE = 0x000F; // all four edges: the rectangle moves
+constexpr ULONG TF_SETPOINTERPOS = 0x0010;
+constexpr ULONG TF_GRID = 0x0020;
+constexpr ULONG TF_STANDARD = 0x0040;
+constexpr ULONG TF_ALLINBOUNDARY = 0x0080;
+constexpr ULONG TF_VALIDATETRACKRECT = 0x0100;
+constexpr ULONG TF_PARTINBOUNDARY = 0x0200;
+
+// Runs the queue (timers keep flowing) while the user moves the rectangle:
+// the pointer drags it until the button is released, arrow keys move it by
+// the keyboard steps, Enter ends, Esc cancels. `hwnd` is the window whose
+// coordinates the rectangles are in (HWND_DESKTOP: the screen). When the
+// rectangle is a frame's (the frame that got the button press that started
+// it, or any top-level frame with that rectangle), the frame follows it on
+// the screen through WinSetWindowPos, and goes back when cancelled. TRUE
+// with the final rectangle in rclTrack; FALSE when cancelled (rclTrack as it
+// was). Only moving (TF_MOVE) is supported.
+BOOL WinTrackRect(HWND hwnd, HPS hps, TRACKINFO* pti);

@@ -208,6 +208,14 @@ class QtDriver final : public Driver {
 
     bool frameFullyCovered(HWND frame) override { return x11FullyCovered(find(frame)); }
 
+    void frameActivated(HWND) override {}
+    void frameDeactivated(HWND) override {}
+    void popupMenuShown(const PopupMenuRequest&) override {}
+    void popupMenuChanged(HWND) override {}
+    void popupMenuClosed() override {}
+    void trackStarted(const TrackRequest&) override {}
+    void trackEnded() override {}
+
     bool invalidate(HWND frame) override {
         if (QtFrame* w = find(frame)) w->update();
         return false;

@@ -1,0 +1,1 @@
+// Popup menus on Qt.
