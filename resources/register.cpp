@@ -2,6 +2,12 @@
 
 #include "resources/menu_data.h"
 
+#include "platform/pm/dialog.h"
+
+namespace veltrix_resources {
+platform::pm::DialogTemplate alarmDialog(); // dialog_700.cpp
+}
+
 void registerVeltrixResources() {
     using namespace platform::pm;
     constexpr HMODULE kProgram = 0;
@@ -10,4 +16,5 @@ void registerVeltrixResources() {
     registerHelpTable(kProgram, ID_HELP_TABLE, veltrix_resources::helpTable());
     registerHelpSubTable(kProgram, ID_HELP_MENUS, veltrix_resources::menuHelp());
     registerHelpSubTable(kProgram, ID_HELP_PROCLIST, veltrix_resources::processListHelp());
+    registerDialogTemplate(kProgram, 700, veltrix_resources::alarmDialog());
 }

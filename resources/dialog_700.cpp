@@ -1,0 +1,63 @@
+// The alarm set-up dialog. Spin fields of one group are the same width, so
+// that swapping two of them for a country's date order keeps them apart.
+#include "platform/pm/dialog.h"
+
+namespace veltrix_resources {
+
+using platform::pm::DialogItem;
+using platform::pm::DialogTemplate;
+
+namespace {
+
+constexpr ULONG kVisible = WS_VISIBLE;
+constexpr ULONG kSpin = kVisible | SPBS_MASTER | SPBS_NUMERICONLY | SPBS_READONLY | SPBS_JUSTRIGHT;
+constexpr USHORT kNoId = 0xFFFF;
+
+DialogItem groupBox(USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy, const char* text) {
+    return {WC_STATIC.name, kVisible | SS_GROUPBOX, x, y, cx, cy, id, text, {}};
+}
+DialogItem spin(USHORT id, SHORT x, SHORT y) {
+    return {WC_SPINBUTTON.name, kSpin | WS_TABSTOP, x, y, 30, 14, id, {}, {}};
+}
+DialogItem radio(USHORT id, SHORT x, SHORT y, const char* text, ULONG extra = 0) {
+    return {WC_BUTTON.name, kVisible | BS_AUTORADIOBUTTON | extra, x, y, 44, 10, id, text, {}};
+}
+
+} // namespace
+
+DialogTemplate alarmDialog() {
+    DialogTemplate d;
+    d.title = "Set up Alarm";
+    d.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
+    d.cx = 224;
+    d.cy = 190;
+    d.items = {
+        groupBox(133, 6, 132, 104, 36, "Date (DD/MM/YY)"),
+        spin(704, 10, 138),
+        spin(705, 42, 138),
+        spin(706, 74, 138),
+        groupBox(137, 114, 132, 104, 36, "Time (HH:MM:SS)"),
+        spin(701, 118, 138),
+        spin(702, 150, 138),
+        spin(703, 182, 138),
+        groupBox(kNoId, 6, 64, 212, 64, "Alarm text"),
+        {WC_MLE.name, kVisible | WS_TABSTOP | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, 12, 68,
+         200, 50, 707, {}, {}},
+        {WC_BUTTON.name, kVisible | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 44, 56, 10, 708,
+         "One time", {}},
+        groupBox(715, 68, 24, 150, 36, "Every"),
+        radio(709, 74, 40, "Minute", WS_GROUP | WS_TABSTOP),
+        radio(710, 122, 40, "Hour"),
+        radio(711, 170, 40, "Day"),
+        radio(712, 74, 28, "Week"),
+        radio(713, 122, 28, "Month"),
+        radio(714, 170, 28, "Year"),
+        {WC_BUTTON.name, kVisible | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6, 50,
+         14, DID_OK, "Ok", {}},
+        {WC_BUTTON.name, kVisible | WS_TABSTOP | BS_PUSHBUTTON, 64, 6, 50, 14, DID_CANCEL,
+         "Cancel", {}},
+    };
+    return d;
+}
+
+} // namespace veltrix_resources
