@@ -83,9 +83,30 @@ bool enabled(HWND hwnd) {
     return (styleOf(hwnd) & WS_DISABLED) == 0;
 }
 
+bool keyDown(MPARAM mp1) {
+    return !(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY);
+}
+
+// Enter and Esc typed into a control are the dialog's keys (default
+// processing of its frame); an editable multi-line field keeps Enter.
+bool dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    if (!keyDown(mp1)) return false;
+    const USHORT vkey = SHORT2FROMMP(mp2);
+    ULONG key = 0;
+    if (vkey == VK_NEWLINE || vkey == VK_ENTER) key = kKeyEnter;
+    if (vkey == VK_ESC) key = kKeyEscape;
+    const ControlState* c = control(hwnd);
+    if (!key || (key == kKeyEnter && c && c->kind == ControlKind::Mle && !c->readOnly)) return false;
+    driverPostInput(QMSG{topLevelFrameOf(hwnd), WM_DLGINPUT_KEY, key, 0, 0, {}});
+    return true;
+}
+
 // Shared by every control procedure: the messages all of them answer alike.
-std::optional<MRESULT> commonControlMessage(HWND hwnd, ULONG msg) {
+std::optional<MRESULT> commonControlMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
+    case WM_CHAR:
+        if (dialogKey(hwnd, mp1, mp2)) return MRESULT{TRUE};
+        return std::nullopt;
     case WM_ENABLE:
     case WM_SHOW:
     case WM_SIZE: controlview::changed(hwnd); return MRESULT{0};
@@ -169,7 +190,7 @@ void buttonClicked(HWND hwnd) {
 }
 
 MRESULT buttonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (auto answer = commonControlMessage(hwnd, msg)) return *answer;
+    if (auto answer = commonControlMessage(hwnd, msg, mp1, mp2)) return *answer;
     ControlState* c = control(hwnd);
     switch (msg) {
     case WM_CREATE: createControl(hwnd, ControlKind::Button, mp2); return 0;
@@ -185,6 +206,22 @@ MRESULT buttonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return TRUE;
     case BM_CLICK:
     case WM_CTLINPUT_CLICK: buttonClicked(hwnd); return 0;
+    case WM_BUTTON1DOWN:
+        if (c) c->pressed = enabled(hwnd);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+        // A press and release on the button is a click.
+        if (c && c->pressed) {
+            c->pressed = false;
+            buttonClicked(hwnd);
+        }
+        return 0;
+    case WM_CHAR:
+        if (keyDown(mp1) && SHORT2FROMMP(mp2) == VK_SPACE) {
+            buttonClicked(hwnd);
+            return TRUE;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
@@ -193,7 +230,7 @@ MRESULT buttonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // Statics and edit fields
 
 MRESULT staticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (auto answer = commonControlMessage(hwnd, msg)) return *answer;
+    if (auto answer = commonControlMessage(hwnd, msg, mp1, mp2)) return *answer;
     switch (msg) {
     case WM_CREATE: createControl(hwnd, ControlKind::Static, mp2); return 0;
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -201,7 +238,7 @@ MRESULT staticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT mleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (auto answer = commonControlMessage(hwnd, msg)) return *answer;
+    if (auto answer = commonControlMessage(hwnd, msg, mp1, mp2)) return *answer;
     ControlState* c = control(hwnd);
     switch (msg) {
     case WM_CREATE: createControl(hwnd, ControlKind::Mle, mp2); return 0;
@@ -245,8 +282,19 @@ void spinTo(HWND hwnd, LONG value) {
     controlview::changed(hwnd);
 }
 
+LONG spinArrowWidth(const Window& w) {
+    return std::min<LONG>(w.cx, std::max<LONG>(10, w.cy * 2 / 3));
+}
+
+void spinArrowPressed(HWND hwnd, bool up) {
+    ControlState* c = control(hwnd);
+    if (!c || !enabled(hwnd)) return;
+    spinTo(hwnd, stepped(*c, up ? 1 : -1));
+    notify(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
+}
+
 MRESULT spinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (auto answer = commonControlMessage(hwnd, msg)) return *answer;
+    if (auto answer = commonControlMessage(hwnd, msg, mp1, mp2)) return *answer;
     ControlState* c = control(hwnd);
     switch (msg) {
     case WM_CREATE: createControl(hwnd, ControlKind::Spin, mp2); return 0;
@@ -279,13 +327,21 @@ MRESULT spinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         spinTo(hwnd, stepped(*c, msg == SPBM_SPINUP ? n : -n));
         return TRUE;
     }
-    case WM_CTLINPUT_SPIN: {
-        if (!c || !enabled(hwnd)) return 0;
-        const bool up = LONGFROMMP(mp1) != 0;
-        spinTo(hwnd, stepped(*c, up ? 1 : -1));
-        notify(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
-        return 0;
+    case WM_CTLINPUT_SPIN: spinArrowPressed(hwnd, LONGFROMMP(mp1) != 0); return 0;
+    case WM_BUTTON1DOWN: {
+        // The arrows are the right end of the field: upper half up, lower half down.
+        Window* w = findWindow(hwnd);
+        const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+        const LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+        if (w && x >= w->cx - spinArrowWidth(*w)) spinArrowPressed(hwnd, y >= w->cy / 2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
+    case WM_CHAR:
+        if (keyDown(mp1) && (SHORT2FROMMP(mp2) == VK_UP || SHORT2FROMMP(mp2) == VK_DOWN)) {
+            spinArrowPressed(hwnd, SHORT2FROMMP(mp2) == VK_UP);
+            return TRUE;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
@@ -421,10 +477,19 @@ void setControlFocus(HWND hwnd) {
     const HWND frame = topLevelFrameOf(hwnd);
     if (!frame || !control(hwnd)) return;
     focusByFrame()[frame] = hwnd;
+    // The window system gives it the focus when its frame is next active
+    // (at once when it is active now); the frame is not activated for it.
+    State& s = state();
+    if (s.active == frame)
+        WinSetFocus(HWND_DESKTOP, hwnd);
+    else
+        s.lastFocus[frame] = hwnd;
     controlview::focus(hwnd);
 }
 
 HWND controlFocus(HWND frame) {
+    const HWND focus = state().focus;
+    if (focus && topLevelFrameOf(focus) == frame && control(focus)) return focus;
     auto it = focusByFrame().find(frame);
     return it == focusByFrame().end() || !findWindow(it->second) ? NULLHANDLE : it->second;
 }

@@ -14,6 +14,7 @@ struct ControlState {
     bool checked = false;
     bool isDefault = false;
     bool readOnly = false;
+    bool pressed = false; // button 1 went down on it
     LONG value = 0;
     LONG lower = 0;
     LONG upper = 100;

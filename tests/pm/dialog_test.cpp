@@ -1,0 +1,366 @@
+// Dialogs on the test driver: templates become controls in dialog units,
+// the modal loop runs our queue, default processing ends dialogs, and each
+// control answers its messages and notifies its owner as a user's action
+// would make it.
+#include "tests/harness/pm_harness.h"
+
+#include "platform/pm/dialog.h"
+#include "platform/pm/dialog_view.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace testing_pm;
+namespace pmt = platform::pm::testing;
+using platform::pm::DialogItem;
+using platform::pm::DialogTemplate;
+
+namespace {
+
+constexpr HMODULE kModule = 91;
+constexpr ULONG kDialog = 5;
+enum : USHORT {
+    kLabel = 10,
+    kCheck = 11,
+    kRadioA = 12,
+    kRadioB = 13,
+    kRadioC = 14, // a group of its own
+    kSpin = 15,
+    kEdit = 16,
+    kOther = 17,
+    kReadOnly = 18,
+};
+
+// 8.Helv on the test driver: 4 pixels average width, 12 pixels high, so a
+// dialog unit is 1 pixel across and 1.5 pixels up.
+DialogTemplate smallDialog() {
+    DialogTemplate d;
+    d.title = "Small";
+    d.x = 10;
+    d.y = 20;
+    d.cx = 200;
+    d.cy = 100;
+    d.items = {
+        {WC_STATIC.name, WS_VISIBLE | SS_TEXT, 4, 80, 60, 8, kLabel, "Label", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP, 4, 60, 60, 10, kCheck, "Check", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 70, 60, 40, 10, kRadioA, "A", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON, 70, 50, 40, 10, kRadioB, "B", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 70, 40, 40, 10, kRadioC, "C", {}},
+        {WC_SPINBUTTON.name, WS_VISIBLE | SPBS_READONLY, 120, 60, 30, 12, kSpin, {}, {}},
+        {WC_MLE.name, WS_VISIBLE | MLS_WORDWRAP, 4, 20, 100, 30, kEdit, "text", {}},
+        {WC_MLE.name, WS_VISIBLE | MLS_READONLY, 110, 20, 60, 16, kReadOnly, "fixed", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 12, DID_OK, "Ok", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON, 50, 4, 40, 12, DID_CANCEL, "Cancel", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON, 96, 4, 40, 12, kOther, "Other", {}},
+    };
+    return d;
+}
+
+struct Heard {
+    ULONG msg;
+    USHORT id;
+    USHORT code;
+};
+std::vector<Heard> heard;
+HWND initFocus = NULLHANDLE;
+const void* initParams = nullptr;
+
+MRESULT recordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        initFocus = HWNDFROMMP(mp1);
+        initParams = PVOIDFROMMP<const void>(mp2);
+        break;
+    case WM_CONTROL:
+    case WM_COMMAND: heard.push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}); break;
+    default: break;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+class DialogTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        heard.clear();
+        platform::pm::registerDialogTemplate(kModule, kDialog, smallDialog());
+    }
+    void TearDown() override {
+        pmt::setDialogIdleHook(nullptr);
+        platform::pm::forgetModuleDialogs(kModule);
+        PmTest::TearDown();
+    }
+    HWND load(const void* params = nullptr) {
+        const HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kDialog,
+                                    params);
+        EXPECT_NE(dlg, NULLHANDLE);
+        return dlg;
+    }
+    HWND item(HWND dlg, USHORT id) { return WinWindowFromID(dlg, id); }
+    // Runs a modal dialog; `act` is called each time the loop has nothing to do.
+    ULONG runModal(HWND dlg, std::vector<std::function<void(HWND)>> acts) {
+        std::size_t next = 0;
+        pmt::setDialogIdleHook([&](HWND d) {
+            if (next < acts.size())
+                acts[next++](d);
+            else {
+                ADD_FAILURE() << "the dialog is still open after the script";
+                WinDismissDlg(d, 999);
+            }
+        });
+        return WinProcessDlg(dlg);
+    }
+};
+
+TEST_F(DialogTest, TemplateBecomesControlsInDialogUnits) {
+    int params = 0;
+    const HWND dlg = load(&params);
+    SWP swp;
+    WinQueryWindowPos(dlg, &swp);
+    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
+              (std::vector<LONG>{10, 30, 200, 150}));
+    EXPECT_FALSE(WinIsWindowVisible(dlg)) << "loaded hidden until processed";
+
+    const HWND spin = item(dlg, kSpin);
+    WinQueryWindowPos(spin, &swp);
+    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
+              (std::vector<LONG>{120, 90, 30, 18}));
+    char text[32];
+    WinQueryDlgItemText(dlg, kLabel, sizeof text, text);
+    EXPECT_STREQ(text, "Label");
+    EXPECT_EQ(WinQueryWindow(spin, QW_OWNER), dlg);
+
+    EXPECT_EQ(initFocus, item(dlg, kCheck)) << "the first control that takes input";
+    EXPECT_EQ(initParams, &params);
+    WinDestroyWindow(dlg);
+}
+
+// Every way a user ends a dialog, and what the dialog procedure hears.
+TEST_F(DialogTest, DefaultProcessingEndsTheDialog) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> act;
+        ULONG result;
+        USHORT command;
+    };
+    const std::vector<Case> cases = {
+        {"Enter presses the default button", [](HWND d) { pmt::pressEnter(d); }, DID_OK, DID_OK},
+        {"Esc is Cancel", [](HWND d) { pmt::pressEscape(d); }, DID_CANCEL, DID_CANCEL},
+        {"closing is Cancel", [](HWND d) { WinPostMsg(d, WM_CLOSE, 0, 0); }, DID_CANCEL,
+         DID_CANCEL},
+        {"a push button ends with its id",
+         [this](HWND d) { pmt::click(item(d, kOther)); }, kOther, kOther},
+        {"Enter presses the focused push button",
+         [this](HWND d) {
+             platform::pm::setControlFocus(item(d, kOther));
+             pmt::pressEnter(d);
+         },
+         kOther, kOther},
+        {"a key from the keyboard reaches the focused control",
+         [this](HWND d) {
+             platform::pm::setControlFocus(item(d, kSpin));
+             driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_ESC));
+         },
+         DID_CANCEL, DID_CANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        const HWND dlg = load();
+        EXPECT_EQ(runModal(dlg, {c.act}), c.result);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back().msg, WM_COMMAND);
+        EXPECT_EQ(heard.back().id, c.command);
+        EXPECT_FALSE(WinIsWindowVisible(dlg));
+        WinDestroyWindow(dlg);
+    }
+}
+
+TEST_F(DialogTest, EnterInAnEditableFieldIsNoDefaultButton) {
+    const HWND dlg = load();
+    const HWND edit = item(dlg, kEdit);
+    ULONG result = runModal(dlg, {[&](HWND) {
+                                      platform::pm::setControlFocus(edit);
+                                      driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_NEWLINE));
+                                  },
+                                  [&](HWND d) {
+                                      EXPECT_TRUE(heard.empty());
+                                      pmt::pressEscape(d);
+                                  }});
+    EXPECT_EQ(result, DID_CANCEL);
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, ModalLoopKeepsTimersAndDisablesTheOwner) {
+    WinRegisterClass(hab_, "Owner", WinDefWindowProc, 0, 0);
+    ULONG flags = FCF_TITLEBAR;
+    HWND ownerClient = NULLHANDLE;
+    const HWND ownerFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Owner", "Owner",
+                                               0, 0, 1, &ownerClient);
+    WinStartTimer(hab_, ownerClient, 3, 100);
+    const HWND dlg = WinLoadDlg(HWND_DESKTOP, ownerClient, recordingDlgProc, kModule, kDialog,
+                                nullptr);
+    const std::uint64_t start = clock_.millisecondsSinceBoot();
+    int ticks = 0;
+    const ULONG result =
+        runModal(dlg, {[&](HWND) {
+                           EXPECT_FALSE(WinIsWindowEnabled(ownerClient));
+                           EXPECT_TRUE(WinIsWindowVisible(dlg));
+                           // Time passes while the user thinks: the owner's timer ticks.
+                           driver_->clearMessages();
+                           clock_.advance(350);
+                       },
+                       [&](HWND d) {
+                           for (const auto& m : driver_->messages())
+                               if (m.hwnd == ownerClient && m.msg == WM_TIMER) ++ticks;
+                           pmt::click(item(d, DID_OK));
+                       }});
+    EXPECT_EQ(result, DID_OK);
+    EXPECT_GE(ticks, 1);
+    EXPECT_GE(clock_.millisecondsSinceBoot(), start + 350);
+    EXPECT_TRUE(WinIsWindowEnabled(ownerClient));
+    WinDestroyWindow(dlg);
+    WinDestroyWindow(ownerFrame);
+}
+
+TEST_F(DialogTest, QuitEndsTheDialogAndStaysForTheMainLoop) {
+    const HWND dlg = load();
+    const ULONG result = runModal(dlg, {[](HWND) { WinPostMsg(NULLHANDLE, WM_QUIT, 0, 0); }});
+    EXPECT_EQ(result, DID_CANCEL);
+    QMSG m;
+    EXPECT_FALSE(WinGetMsg(hab_, &m, NULLHANDLE, 0, 0)) << "WM_QUIT is still there";
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, NothingToWaitForEndsTheDialogInsteadOfHanging) {
+    const HWND dlg = load();
+    EXPECT_EQ(WinProcessDlg(dlg), DID_ERROR);
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, CheckBoxAndRadioGroups) {
+    const HWND dlg = load();
+    const HWND check = item(dlg, kCheck), a = item(dlg, kRadioA), b = item(dlg, kRadioB),
+               c = item(dlg, kRadioC);
+    WinSendMsg(c, BM_SETCHECK, MPFROMSHORT(TRUE), 0);
+
+    pmt::click(check);
+    pmt::click(a);
+    pmt::click(b);
+    dispatchPending();
+    EXPECT_TRUE(pmt::isChecked(check));
+    EXPECT_FALSE(pmt::isChecked(a)) << "B took the check from A";
+    EXPECT_TRUE(pmt::isChecked(b));
+    EXPECT_TRUE(pmt::isChecked(c)) << "C is a group of its own";
+    ASSERT_EQ(heard.size(), 3u);
+    for (const Heard& h : heard) {
+        EXPECT_EQ(h.msg, WM_CONTROL);
+        EXPECT_EQ(h.code, BN_CLICKED);
+    }
+    EXPECT_EQ(heard[0].id, kCheck);
+
+    // The test driver's mouse gives the same click: press and release on it.
+    driver_->click(check, 5, 5);
+    dispatchPending();
+    EXPECT_FALSE(pmt::isChecked(check));
+    EXPECT_EQ(WinSendMsg(check, BM_QUERYCHECK, 0, 0), 0u);
+
+    // Disabled: no change, no notification.
+    heard.clear();
+    WinEnableWindow(check, FALSE);
+    pmt::click(check);
+    dispatchPending();
+    EXPECT_FALSE(pmt::isChecked(check));
+    EXPECT_TRUE(heard.empty());
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, SpinFieldLimitsValuesAndArrows) {
+    const HWND dlg = load();
+    const HWND spin = item(dlg, kSpin);
+    WinSendMsg(spin, SPBM_SETLIMITS, MPFROMLONG(12), MPFROMLONG(1));
+    EXPECT_TRUE(WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(12), 0));
+    EXPECT_FALSE(WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(13), 0)) << "outside the limits";
+    EXPECT_EQ(pmt::spinValue(spin), 12);
+
+    // Its own arrows wrap; the owner hears which arrow after the value moved.
+    LONG seenAtNotify = 0;
+    pmt::spinArrow(spin, true);
+    dispatchPending();
+    WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&seenAtNotify), 0);
+    EXPECT_EQ(seenAtNotify, 1);
+    pmt::spinArrow(spin, false);
+    pmt::spinArrow(spin, false);
+    dispatchPending();
+    EXPECT_EQ(pmt::spinValue(spin), 11);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].code, SPBN_UPARROW);
+    EXPECT_EQ(heard[1].code, SPBN_DOWNARROW);
+    EXPECT_EQ(heard[0].id, kSpin);
+
+    // The mouse on its arrows (right end, upper half up) and the arrow keys.
+    driver_->click(spin, 29, 15);
+    dispatchPending();
+    EXPECT_EQ(pmt::spinValue(spin), 12);
+    platform::pm::setControlFocus(spin);
+    WinSetFocus(HWND_DESKTOP, spin);
+    driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_DOWN));
+    dispatchPending();
+    EXPECT_EQ(pmt::spinValue(spin), 11);
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, EditFieldsTakeTypingUnlessReadOnly) {
+    const HWND dlg = load();
+    pmt::typeText(item(dlg, kEdit), "new text");
+    pmt::typeText(item(dlg, kReadOnly), "refused");
+    dispatchPending();
+    char text[32];
+    WinQueryDlgItemText(dlg, kEdit, sizeof text, text);
+    EXPECT_STREQ(text, "new text");
+    WinQueryDlgItemText(dlg, kReadOnly, sizeof text, text);
+    EXPECT_STREQ(text, "fixed");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].code, MLN_CHANGE);
+    EXPECT_EQ(WinSendDlgItemMsg(dlg, kEdit, MLM_QUERYTEXTLENGTH, 0, 0), 8u);
+
+    // Text set by the program is no user change; a short buffer cuts it.
+    heard.clear();
+    WinSetDlgItemText(dlg, kEdit, "0123456789");
+    dispatchPending();
+    EXPECT_TRUE(heard.empty());
+    WinQueryDlgItemText(dlg, kEdit, 5, text);
+    EXPECT_STREQ(text, "0123");
+    WinDestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, ControlsCreatedByTheProgramAndMoved) {
+    WinRegisterClass(hab_, "Plain", WinDefWindowProc, 0, 0);
+    ULONG flags = FCF_TITLEBAR;
+    HWND client = NULLHANDLE;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Plain", "Plain", 0, 0, 1,
+                                          &client);
+    const HWND ok = WinCreateWindow(client, WC_BUTTON, "Ok", WS_VISIBLE | BS_PUSHBUTTON, 5, 5, 75,
+                                    30, client, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(ok, NULLHANDLE);
+    WinSetWindowPos(ok, NULLHANDLE, 40, 7, 0, 0, SWP_MOVE);
+    SWP swp;
+    WinQueryWindowPos(ok, &swp);
+    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}), (std::vector<LONG>{40, 7, 75, 30}));
+
+    // Its command goes to its owner, the client, posted.
+    driver_->clearMessages();
+    platform::pm::setControlFocus(ok);
+    pmt::pressEnter(ok);
+    dispatchPending();
+    EXPECT_TRUE(sequenceMatches(driver_->messages(),
+                                {{Posted, client, WM_COMMAND, MPFROMSHORT(1),
+                                  MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)},
+                                 {Sent, client, WM_COMMAND, MPFROMSHORT(1), std::nullopt}},
+                                {WM_COMMAND}));
+    WinDestroyWindow(frame);
+    EXPECT_EQ(platform::pm::findControl(ok), nullptr);
+}
+
+} // namespace
