@@ -1,5 +1,6 @@
 #include "platform/pm/qt_x11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::pm {
@@ -22,11 +25,21 @@ xcb_connection_t* connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// Atoms never change for a connection: each is asked for once.
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    static xcb_connection_t* cachedFor = nullptr;
+    static std::map<std::string, xcb_atom_t> cache;
+    if (cachedFor != c) {
+        cache.clear();
+        cachedFor = c;
+    }
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto cookie = xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                                         &std::free);
+    const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    if (a != XCB_ATOM_NONE) cache.emplace(name, a);
+    return a;
 }
 
 // The client windows bottom to top, as the window manager keeps them.
@@ -39,6 +52,62 @@ std::vector<xcb_window_t> stackingOrder(xcb_connection_t* c, xcb_window_t root) 
     if (!reply || reply->format != 32) return {};
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     return {ids, ids + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The stacking order as last read, read again only after the window
+// manager changed it (it announces that on the root window), so that a
+// window raised every second costs nothing while it already is on top.
+class StackingWatch final : public QAbstractNativeEventFilter {
+  public:
+    StackingWatch(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {
+        stacking_ = atom(c, "_NET_CLIENT_LIST_STACKING");
+        // Add property changes to whatever the toolkit already listens to.
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr), &std::free);
+        const uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        qApp->installNativeEventFilter(this);
+    }
+    ~StackingWatch() override {
+        if (qApp) qApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        if (pn->window == root_ && pn->atom == stacking_) stale_ = true;
+        return false;
+    }
+
+    // Whether the window is the topmost managed window now.
+    bool onTop(xcb_window_t w) {
+        if (stale_) {
+            order_ = stackingOrder(c_, root_);
+            stale_ = false;
+        }
+        return !order_.empty() && order_.back() == w;
+    }
+    void invalidate() { stale_ = true; }
+    bool serves(xcb_connection_t* c, const QCoreApplication* app) const { return c == c_ && app == app_; }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    xcb_atom_t stacking_ = XCB_ATOM_NONE;
+    const QCoreApplication* app_ = QCoreApplication::instance();
+    std::vector<xcb_window_t> order_;
+    bool stale_ = true;
+};
+
+StackingWatch* stackingWatch(xcb_connection_t* c, xcb_window_t root) {
+    static std::unique_ptr<StackingWatch> watch;
+    if (!watch || !watch->serves(c, QCoreApplication::instance())) {
+        watch.reset();
+        watch = std::make_unique<StackingWatch>(c, root);
+    }
+    return watch.get();
 }
 
 // A window's outer box on the screen, or none when it is not mapped.
@@ -107,12 +176,19 @@ bool x11FullyCovered(const QWidget* window) {
 
 void raiseWithoutActivating(QWidget* window) {
     if (!window || !window->isVisible()) return;
-    window->raise();
     xcb_connection_t* c = connection();
-    if (!c) return;
+    if (!c) {
+        window->raise();
+        return;
+    }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return;
+    StackingWatch* watch = stackingWatch(c, screen->root);
+    if (watch->onTop(static_cast<xcb_window_t>(window->winId()))) return;
+    watch->invalidate();
+    window->raise();
     const xcb_atom_t restack = atom(c, "_NET_RESTACK_WINDOW");
-    if (!screen || restack == XCB_ATOM_NONE) return;
+    if (restack == XCB_ATOM_NONE) return;
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
