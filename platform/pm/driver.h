@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::pm {
 
@@ -221,8 +222,10 @@ void driverMenuClosing(HWND submenu);
 void driverMenuChose(HWND menu, USHORT id);
 void driverMenuHelp(USHORT id);
 void driverMenuDismissed();
-// The menu and open submenus of the popup now (empty when none is open).
+// The popup menu open now (NULLHANDLE: none) and its open submenus,
+// outermost first.
 HWND openPopupMenu();
+std::vector<HWND> openPopupSubmenus();
 
 // The user while a rectangle is tracked: the pointer is at a point of the
 // screen (y up), an arrow key, Enter or Esc, or the button was released.

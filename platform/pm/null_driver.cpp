@@ -230,6 +230,12 @@ void NullDriver::popupMenuShown(const PopupMenuRequest& request) {
     popup_ = ShownPopup{request, {}, 0};
 }
 
+std::optional<NullDriver::ShownPopup> NullDriver::popup() const {
+    std::optional<ShownPopup> shown = popup_;
+    if (shown) shown->openSubmenus = openPopupSubmenus();
+    return shown;
+}
+
 void NullDriver::popupMenuChanged(HWND) {
     if (popup_) ++popup_->changes;
 }

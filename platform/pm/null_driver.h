@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace platform::pm {
@@ -146,7 +147,7 @@ class NullDriver final : public Driver {
         std::vector<HWND> openSubmenus; // outermost first
         int changes = 0;                // popupMenuChanged calls while open
     };
-    const std::optional<ShownPopup>& popup() const { return popup_; }
+    std::optional<ShownPopup> popup() const;
     // Opens the submenus on the way to item `id` (closing others), as the
     // pointer does, then chooses it. False when the item cannot be chosen
     // (no popup, no such item, disabled, a static hint, a submenu).
@@ -176,7 +177,8 @@ class NullDriver final : public Driver {
     // unansweredTracks().
     void scriptTrack(std::vector<TrackStep> steps);
     const std::vector<TrackRequest>& tracks() const { return tracks_; }
-    int unansweredTracks() const { return unansweredTracks_; }
+    // Tracks nobody answered since the last call (the harness expects none).
+    int takeUnansweredTracks() { return std::exchange(unansweredTracks_, 0); }
 
     const std::map<HWND, ShownFrame>& frames() const { return frames_; }
     const std::vector<RecordedMessage>& messages() const { return messages_; }

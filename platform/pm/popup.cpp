@@ -69,6 +69,10 @@ HWND openPopupMenu() {
     return state().popup ? state().popup->menu : NULLHANDLE;
 }
 
+std::vector<HWND> openPopupSubmenus() {
+    return state().popup ? state().popup->openSubmenus : std::vector<HWND>{};
+}
+
 void driverMenuOpening(HWND submenu) {
     State& s = state();
     if (!s.popup || !inPopup(submenu) || submenu == s.popup->menu) return;

@@ -92,6 +92,7 @@ void PmTest::SetUp() {
 void PmTest::TearDown() {
     boxes_.verifyDone();
     EXPECT_TRUE(driver_->unansweredBoxes().empty());
+    EXPECT_EQ(driver_->takeUnansweredTracks(), 0) << "a WinTrackRect had no script";
     WinDestroyMsgQueue(hmq_);
     WinTerminate(hab_);
     platform::setClock(nullptr);
