@@ -28,15 +28,16 @@ wait_for() {
 }
 
 start_display() {
+  # Xvfb picks a free display itself and tells it through a pipe, so that
+  # runs in parallel never race for one.
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
   local n
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    export DISPLAY=:$n
-    if wait_for 10 xdpyinfo; then break; fi
-    fail "Xvfb did not start on :$n"
-  done
+  read -r -t 10 -u "$fd" n || fail "Xvfb did not start"
+  exec {fd}>&-
+  export DISPLAY=:$n
+  wait_for 10 xdpyinfo || fail "Xvfb on :$n does not answer"
   openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
