@@ -3,6 +3,7 @@
 #include "platform/pm/pm.h"
 
 std::time_t alarmMoment = 0;
+bool alarmMomentKnown = false;
 bool alarmRinging = false;
 bool alarmSkipCheck = false;
 HWND alarmRingTarget = NULLHANDLE;
@@ -57,8 +58,12 @@ void computeAlarmMoment() {
     struct tm t = toTm(gAlarmSettings);
     // The stored fields know nothing of daylight saving: let the library decide.
     t.tm_isdst = -1;
+    // mktime leaves the record alone when it fails; -1 alone cannot tell,
+    // since it is also one second before the epoch.
+    t.tm_wday = -1;
     alarmMoment = std::mktime(&t);
-    fromTm(gAlarmSettings, t);
+    alarmMomentKnown = t.tm_wday != -1;
+    if (alarmMomentKnown) fromTm(gAlarmSettings, t);
 }
 
 void checkAlarm(std::time_t now, const struct tm& localNow, int intervalSeconds) {
@@ -67,6 +72,7 @@ void checkAlarm(std::time_t now, const struct tm& localNow, int intervalSeconds)
         alarmSkipCheck = false;
         return;
     }
+    if (!alarmMomentKnown) return; // a date the calendar cannot hold never rings
     const long long d = static_cast<long long>(now) - static_cast<long long>(alarmMoment);
     if (d < 0) return;
     alarmSkipCheck = isDue(gAlarmSettings, d, localNow, intervalSeconds);

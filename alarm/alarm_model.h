@@ -10,6 +10,9 @@
 // The first occurrence in seconds since the epoch. Kept 64 bits wide so that
 // alarms after 2037 work; a date mktime cannot represent gives -1.
 extern std::time_t alarmMoment;
+// False when mktime could not place the stored date (a year far beyond any
+// calendar): then the alarm never rings and its fields stay as stored.
+extern bool alarmMomentKnown;
 // From the alarm window's ring until the user's Ok.
 extern bool alarmRinging;
 // Set by a check that found the alarm due: the next check only clears it.
