@@ -591,6 +591,11 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp) {
 }
 
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl) {
+    if (hwnd == HWND_DESKTOP && prcl && state().initialized) {
+        const ScreenSize screen = currentDriver().screenSize();
+        *prcl = RECTL{0, 0, screen.cx, screen.cy};
+        return TRUE;
+    }
     Window* w = findWindow(hwnd);
     if (!w || !prcl) return FALSE;
     *prcl = RECTL{0, 0, w->cx, w->cy};
