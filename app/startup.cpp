@@ -5,6 +5,7 @@
 #include "platform/pm/pm.h"
 #include "resources/veltrix_resources.h"
 #include "settings/commands.h"
+#include "settings/placement.h"
 #include "shared/product.h"
 
 namespace {
@@ -34,6 +35,7 @@ int runVeltrix(int argc, char** argv) {
     hmq = WinCreateMsgQueue(hab, 0);
     registerVeltrixResources();
     Commands_Install();
+    Placement_Install();
 
     HWND frame = NULLHANDLE;
     if (acquireInstanceGuard()) {

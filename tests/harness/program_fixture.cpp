@@ -1,0 +1,99 @@
+#include "tests/harness/program_fixture.h"
+
+#include "app/command_line.h"
+#include "monitor/display.h"
+#include "monitor/drive_scan.h"
+#include "monitor/main_window.h"
+#include "monitor/sampler.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "resources/veltrix_resources.h"
+#include "settings/commands.h"
+#include "settings/placement.h"
+#include "shared/product.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testing_pm {
+
+void ProgramTest::SetUp() {
+    PmTest::SetUp();
+    root_ = fs::temp_directory_path() / ("veltrix-program-" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "SWAP");
+    std::ofstream(root_ / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
+    std::ofstream(root_ / "SWAP" / "SWAPPER.DAT") << std::string(4096, 'x');
+    setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.string()).c_str(), 1);
+    setenv("DPATH", root_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    platform::drives::reload();
+    ConfigSysPath = "S:\\CONFIG.SYS";
+    // A profile beside the test program would win over the one on DPATH.
+    ASSERT_FALSE(fs::exists(fs::path(platform::executablePath()).replace_extension(".INI")))
+        << "remove the stray profile beside the test program";
+    platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(help_));
+    registerVeltrixResources();
+    Commands_Install();
+    Placement_Install();
+    ASSERT_TRUE(WinRegisterClass(hab_, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0));
+    writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\n");
+}
+
+void ProgramTest::TearDown() {
+    if (frame_ && WinIsWindow(hab_, frame_)) WinDestroyWindow(frame_);
+    platform::pm::useHelpViewer(nullptr);
+    fs::remove_all(root_);
+    for (const char* v : {"VELTRIX_DRIVES", "DPATH", "XDG_CONFIG_HOME"})
+        unsetenv(v);
+    platform::drives::reload();
+    ConfigSysPath.clear();
+    PmTest::TearDown();
+}
+
+void ProgramTest::writeProfile(const std::string& text) {
+    std::ofstream(root_ / "Veltrix.INI") << text;
+}
+
+std::string ProgramTest::profile() const {
+    std::ifstream in(root_ / "Veltrix.INI");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void ProgramTest::start() {
+    sampleState = SampleState{};
+    layoutState = LayoutState{};
+    mainWindow = MainWindowState{};
+    resetDriveScan();
+    MenuOpen = 0;
+    hasFocus = false;
+    fIgnoreFocus = fInfoDialogOpen = FALSE;
+    ULONG flags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE, &flags, kProductTitle,
+                                kProductTitle, 0, NULLHANDLE, 256, &client_);
+    ASSERT_NE(frame_, 0u);
+}
+
+bool ProgramTest::run(std::uint64_t ms) {
+    quitSeen_ = false;
+    runFor(ms);
+    return quitSeen_;
+}
+
+void ProgramTest::stop() {
+    WinDestroyWindow(frame_);
+    frame_ = 0;
+}
+
+SWP ProgramTest::framePos() const {
+    SWP swp;
+    WinQueryWindowPos(frame_, &swp);
+    return swp;
+}
+
+} // namespace testing_pm
