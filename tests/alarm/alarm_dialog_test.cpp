@@ -1,0 +1,245 @@
+// The alarm set-up dialog driven as a user would: spin arrows stepping the
+// working copy, the recurrence controls, the text, Ok and Cancel, and the
+// date order of the country.
+#include "tests/alarm/alarm_test_support.h"
+
+#include "alarm/alarm_dialog.h"
+#include "platform/pm/dialog.h"
+#include "resources/veltrix_resources.h"
+#include "tests/format/test_locale.h"
+#include "tests/harness/pm_harness.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace testing_pm;
+namespace pmt = platform::pm::testing;
+using alarm_test::at;
+using alarm_test::setAlarm;
+
+namespace {
+
+enum : USHORT {
+    kHour = 701,
+    kMinute = 702,
+    kSecond = 703,
+    kDay = 704,
+    kMonth = 705,
+    kYear = 706,
+    kText = 707,
+    kOneTime = 708,
+    kMinuteRadio = 709,
+    kDayRadio = 711,
+    kWeekRadio = 712,
+    kEvery = 715,
+};
+
+using Act = std::function<void(HWND dialog)>;
+
+class AlarmDialogTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        alarm_test::pinZone();
+        registerVeltrixResources();
+    }
+    void TearDown() override {
+        pmt::setDialogIdleHook(nullptr);
+        gAlarmSettings = AlarmSettings{};
+        PmTest::TearDown();
+    }
+
+    // Opens the dialog and takes one act each time it waits for the user;
+    // the last act ends it. Answers what the dialog wrote to standard output.
+    std::string run(std::vector<Act> acts) {
+        std::size_t next = 0;
+        pmt::setDialogIdleHook([&](HWND dlg) {
+            dialog_ = dlg;
+            if (next < acts.size()) {
+                acts[next++](dlg);
+            } else {
+                ADD_FAILURE() << "the dialog is still open after the script";
+                WinDismissDlg(dlg, 0);
+            }
+        });
+        ::testing::internal::CaptureStdout();
+        AlarmDialog_Open(HWND_DESKTOP);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(next, acts.size()) << "the dialog ended before the script did";
+        return out;
+    }
+
+    static HWND item(HWND dlg, USHORT id) { return WinWindowFromID(dlg, id); }
+    static Act arrow(USHORT id, bool up) {
+        return [id, up](HWND d) { pmt::spinArrow(item(d, id), up); };
+    }
+    static Act click(USHORT id) {
+        return [id](HWND d) { pmt::click(item(d, id)); };
+    }
+    // The six fields as shown: hour, minute, second, day, month, year.
+    static std::vector<LONG> fields(HWND d) {
+        std::vector<LONG> v;
+        for (USHORT id : {kHour, kMinute, kSecond, kDay, kMonth, kYear})
+            v.push_back(pmt::spinValue(item(d, id)));
+        return v;
+    }
+    static Act expectFields(std::vector<LONG> expected) {
+        return [expected](HWND d) { EXPECT_EQ(fields(d), expected); };
+    }
+
+    HWND dialog_ = NULLHANDLE;
+};
+
+TEST_F(AlarmDialogTest, OpensCentredWithTheAlarmInItsFields) {
+    setAlarm(at(1997, 6, 30, 18, 5, 7), Once, "tea");
+    run({[](HWND d) {
+             SWP swp;
+             WinQueryWindowPos(d, &swp);
+             EXPECT_EQ(swp.x, (1024 - swp.cx) / 2);
+             EXPECT_EQ(swp.y, (768 - swp.cy) / 2);
+             EXPECT_EQ(fields(d), (std::vector<LONG>{18, 5, 7, 30, 6, 1997}));
+             LONG upper = 0, lower = 0;
+             WinSendMsg(item(d, kYear), SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
+             EXPECT_EQ(lower, 1901);
+             WinSendMsg(item(d, kMonth), SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
+             EXPECT_EQ((std::vector<LONG>{lower, upper}), (std::vector<LONG>{1, 12}));
+             char text[16];
+             WinQueryDlgItemText(d, kText, sizeof text, text);
+             EXPECT_STREQ(text, "tea");
+             EXPECT_TRUE(pmt::isChecked(item(d, kOneTime)));
+             EXPECT_TRUE(pmt::isChecked(item(d, kDayRadio)));
+             for (USHORT id = kMinuteRadio; id <= kEvery; ++id)
+                 EXPECT_FALSE(WinIsWindowEnabled(item(d, id))) << id;
+             pmt::pressEscape(d);
+         }});
+}
+
+// Each row: the alarm, the arrows pressed, the fields then shown.
+TEST_F(AlarmDialogTest, SpinStepsCarryLikeTheDigitsOfAClock) {
+    struct Case {
+        const char* name;
+        std::time_t start;
+        std::vector<std::pair<USHORT, bool>> arrows;
+        std::vector<LONG> shown;
+    };
+    const std::vector<Case> cases = {
+        {"23:59:59 plus a second", at(2025, 12, 31, 23, 59, 59), {{kSecond, true}},
+         {0, 0, 0, 1, 1, 2026}},
+        {"59 minutes plus one", at(2025, 3, 4, 10, 59, 0), {{kMinute, true}}, {11, 0, 0, 4, 3, 2025}},
+        {"31 January plus a month", at(2025, 1, 31, 8, 0, 0), {{kMonth, true}},
+         {8, 0, 0, 3, 3, 2025}},
+        {"31 January plus a month, leap year", at(2024, 1, 31, 8, 0, 0), {{kMonth, true}},
+         {8, 0, 0, 2, 3, 2024}},
+        {"January plus a month", at(2025, 1, 15), {{kMonth, true}}, {0, 0, 0, 15, 2, 2025}},
+        {"December plus a month", at(2025, 12, 15), {{kMonth, true}}, {0, 0, 0, 15, 1, 2026}},
+        {"January minus a month", at(2025, 1, 15), {{kMonth, false}}, {0, 0, 0, 15, 12, 2024}},
+        {"day 1 minus one", at(2025, 3, 1), {{kDay, false}}, {0, 0, 0, 28, 2, 2025}},
+        {"day 1 minus one, leap year", at(2024, 3, 1), {{kDay, false}}, {0, 0, 0, 29, 2, 2024}},
+        {"day 31 plus one, past the field's own limit", at(2025, 1, 31), {{kDay, true}},
+         {0, 0, 0, 1, 2, 2025}},
+        {"hour 0 minus one", at(2025, 3, 1, 0, 30), {{kHour, false}}, {23, 30, 0, 28, 2, 2025}},
+        {"into this century", at(1999, 12, 31, 23, 59, 59), {{kSecond, true}},
+         {0, 0, 0, 1, 1, 2000}},
+        {"year steps stop at the field's first year", at(1901, 6, 1),
+         {{kYear, false}, {kYear, true}}, {0, 0, 0, 1, 6, 1902}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setAlarm(c.start, EveryDay);
+        std::vector<Act> acts;
+        for (auto [id, up] : c.arrows)
+            acts.push_back(arrow(id, up));
+        acts.push_back(expectFields(c.shown));
+        acts.push_back([](HWND d) { pmt::pressEscape(d); });
+        run(acts);
+    }
+}
+
+TEST_F(AlarmDialogTest, EveryNotificationWritesTheTraceLine) {
+    setAlarm(at(2025, 12, 31, 23, 59, 59), EveryDay);
+    const std::string out = run({arrow(kSecond, true), click(kWeekRadio), click(DID_CANCEL)});
+    // hour minute second weekday day month(0-based) year(since 1900)
+    EXPECT_EQ(out, "- 0 0 0 4 1 0 126\n- 0 0 0 4 1 0 126\n");
+}
+
+TEST_F(AlarmDialogTest, OkStoresTheWorkingCopyAndTheText) {
+    setAlarm(at(2025, 1, 31, 8, 0, 0), Once, "old");
+    const std::string longText(300, 'x');
+    run({arrow(kMonth, true), arrow(kHour, true),
+         [&](HWND d) { pmt::typeText(item(d, kText), longText); }, click(DID_OK)});
+    const AlarmSettings& a = gAlarmSettings;
+    EXPECT_EQ((std::vector<int>{a.year, a.month, a.day, a.hour, a.minute, a.second}),
+              (std::vector<int>{125, 2, 3, 9, 0, 0}));
+    EXPECT_EQ(alarmMoment, at(2025, 3, 3, 9, 0, 0));
+    EXPECT_EQ(std::string(a.text), std::string(255, 'x')) << "the first 255 characters";
+}
+
+TEST_F(AlarmDialogTest, RecurrenceIsWrittenAtOnceAndCancelKeepsIt) {
+    setAlarm(at(2026, 2, 1, 6, 0, 0), Once, "keep me");
+    const std::time_t moment = alarmMoment;
+    run({click(kOneTime),
+         [](HWND d) {
+             EXPECT_EQ(gAlarmSettings.recurrence, EveryDay);
+             for (USHORT id = kMinuteRadio; id <= kEvery; ++id)
+                 EXPECT_TRUE(WinIsWindowEnabled(item(d, id))) << id;
+             pmt::click(item(d, kWeekRadio));
+         },
+         [](HWND d) {
+             EXPECT_EQ(gAlarmSettings.recurrence, EveryWeek);
+             EXPECT_FALSE(pmt::isChecked(item(d, kDayRadio)));
+             pmt::click(item(d, kOneTime));
+         },
+         [](HWND d) {
+             EXPECT_EQ(gAlarmSettings.recurrence, Once);
+             EXPECT_FALSE(WinIsWindowEnabled(item(d, kWeekRadio)));
+             pmt::click(item(d, kOneTime));
+         },
+         [](HWND d) {
+             // Unchecked again: daily, whatever radio button shows its mark.
+             EXPECT_EQ(gAlarmSettings.recurrence, EveryDay);
+             EXPECT_TRUE(pmt::isChecked(item(d, kWeekRadio)));
+             pmt::spinArrow(item(d, kDay), true);
+             pmt::typeText(item(d, kText), "lost");
+         },
+         click(DID_CANCEL)});
+    EXPECT_EQ(gAlarmSettings.recurrence, EveryDay);
+    EXPECT_EQ(gAlarmSettings.day, 1);
+    EXPECT_EQ(alarmMoment, moment);
+    EXPECT_STREQ(gAlarmSettings.text, "keep me");
+}
+
+TEST_F(AlarmDialogTest, DateFieldsFollowTheCountrysOrder) {
+    struct Case {
+        const char* locale;
+        std::vector<USHORT> leftToRight;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"de_DE", {kDay, kMonth, kYear}, "Date (DD/MM/YY)"},
+        {"sv_SE", {kYear, kMonth, kDay}, "Date (YY/MM/DD)"},
+        {"en_US", {kMonth, kDay, kYear}, "Date (MM/DD/YY)"},
+    };
+    setAlarm(at(2026, 5, 4), EveryDay);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        USE_LOCALE(locale, c.locale);
+        run({[&](HWND d) {
+            std::vector<USHORT> order = {kDay, kMonth, kYear};
+            std::sort(order.begin(), order.end(), [d](USHORT a, USHORT b) {
+                SWP pa, pb;
+                WinQueryWindowPos(item(d, a), &pa);
+                WinQueryWindowPos(item(d, b), &pb);
+                return pa.x < pb.x;
+            });
+            EXPECT_EQ(order, c.leftToRight);
+            char label[32];
+            WinQueryDlgItemText(d, 133, sizeof label, label);
+            EXPECT_STREQ(label, c.label);
+            pmt::pressEscape(d);
+        }});
+    }
+}
+
+} // namespace

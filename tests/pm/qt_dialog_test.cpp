@@ -1,0 +1,193 @@
+// Dialog controls on the Qt driver (offscreen): real widgets inside the
+// frame's widget, kept in step with the controls, and the user's clicks,
+// arrows, typing and keys coming back through our queue.
+#include "platform/pm/dialog.h"
+#include "platform/pm/dialog_view.h"
+#include "platform/pm/pm.h"
+#include "platform/pm/qt_frames.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using platform::pm::DialogTemplate;
+
+constexpr HMODULE kModule = 92;
+constexpr ULONG kDialog = 6;
+
+DialogTemplate smallDialog() {
+    DialogTemplate d;
+    d.title = "Qt small";
+    d.cx = 220;
+    d.cy = 120;
+    d.items = {
+        {WC_STATIC.name, WS_VISIBLE | SS_TEXT, 4, 90, 80, 10, 10, "Label", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP, 4, 70, 70, 12, 11, "Check", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 90, 70, 50, 12, 12, "A", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON, 90, 56, 50, 12, 13, "B", {}},
+        {WC_SPINBUTTON.name, WS_VISIBLE | SPBS_READONLY, 150, 70, 40, 14, 15, {}, {}},
+        {WC_MLE.name, WS_VISIBLE | MLS_WORDWRAP | MLS_VSCROLL | MLS_BORDER, 4, 24, 120, 28, 16, "",
+         {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 50, 16, DID_OK, "Ok", {}},
+        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON, 60, 4, 50, 16, DID_CANCEL, "Cancel", {}},
+    };
+    return d;
+}
+
+struct Heard {
+    ULONG msg;
+    USHORT id;
+    USHORT code;
+};
+std::vector<Heard> heard;
+
+MRESULT recordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CONTROL || msg == WM_COMMAND)
+        heard.push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)});
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+template <typename T>
+T* widgetWithText(QWidget* frame, const QString& text) {
+    for (T* w : frame->findChildren<T*>())
+        if (w->text() == text) return w;
+    return nullptr;
+}
+
+class QtDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        heard.clear();
+        hab_ = WinInitialize(0);
+        WinCreateMsgQueue(hab_, 0);
+        platform::pm::registerDialogTemplate(kModule, kDialog, smallDialog());
+        dlg_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kDialog, nullptr);
+        ASSERT_NE(dlg_, 0u);
+        frame_ = platform::pm::qtFrameWidget(dlg_);
+        ASSERT_NE(frame_, nullptr);
+    }
+    void TearDown() override {
+        WinDestroyWindow(dlg_);
+        platform::pm::forgetModuleDialogs(kModule);
+        WinTerminate(hab_);
+    }
+    HWND item(USHORT id) { return WinWindowFromID(dlg_, id); }
+    // Runs the dialog modally; the steps run one after another from Qt's
+    // own event loop while ours waits, as a user's actions would.
+    ULONG runModal(std::vector<std::function<void()>> steps) {
+        int delay = 50;
+        for (auto& step : steps) {
+            QTimer::singleShot(delay, frame_, step);
+            delay += 50;
+        }
+        // Never wait for ever: a dialog still open then fails the test.
+        QTimer::singleShot(delay + 3000, frame_, [this] { WinDismissDlg(dlg_, 999); });
+        return WinProcessDlg(dlg_);
+    }
+    static void key(QWidget* w, Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+
+    HAB hab_ = 0;
+    HWND dlg_ = 0;
+    QWidget* frame_ = nullptr;
+};
+
+TEST_F(QtDialogTest, WidgetsShowTheControlsState) {
+    auto* ok = widgetWithText<QPushButton>(frame_, "Ok");
+    auto* check = widgetWithText<QCheckBox>(frame_, "Check");
+    auto* label = widgetWithText<QLabel>(frame_, "Label");
+    auto* spin = frame_->findChild<QSpinBox*>();
+    auto* edit = frame_->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(ok && check && label && spin && edit);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    // Our rectangle, with y turned over inside the frame's widget.
+    SWP swp;
+    WinQueryWindowPos(item(15), &swp);
+    EXPECT_EQ(spin->geometry(), QRect(swp.x, frame_->height() - swp.y - swp.cy, swp.cx, swp.cy));
+
+    // Changes made by the program show, also those made without a message
+    // to the control (a move, a text set on the window).
+    WinSendMsg(item(15), SPBM_SETLIMITS, MPFROMLONG(99), MPFROMLONG(1));
+    WinSendMsg(item(15), SPBM_SETCURRENTVALUE, MPFROMLONG(42), 0);
+    WinSendMsg(item(11), BM_SETCHECK, MPFROMSHORT(TRUE), 0);
+    WinEnableWindow(item(12), FALSE);
+    WinSetWindowPos(item(10), NULLHANDLE, 30, 40, 0, 0, SWP_MOVE);
+    WinSetWindowText(item(10), "Moved");
+    platform::pm::controlview::syncAll();
+    EXPECT_EQ(spin->value(), 42);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_FALSE(widgetWithText<QRadioButton>(frame_, "A")->isEnabled());
+    EXPECT_EQ(label->text(), "Moved");
+    EXPECT_EQ(label->geometry().x(), 30);
+}
+
+TEST_F(QtDialogTest, UserActionsComeBackAsNotificationsAndEnterEndsIt) {
+    auto* check = widgetWithText<QCheckBox>(frame_, "Check");
+    auto* radioB = widgetWithText<QRadioButton>(frame_, "B");
+    auto* spin = frame_->findChild<QSpinBox*>();
+    auto* edit = frame_->findChild<QPlainTextEdit*>();
+    WinSendMsg(item(15), SPBM_SETLIMITS, MPFROMLONG(12), MPFROMLONG(1));
+    WinSendMsg(item(15), SPBM_SETCURRENTVALUE, MPFROMLONG(12), 0);
+    WinSendMsg(item(12), BM_SETCHECK, MPFROMSHORT(TRUE), 0);
+
+    const ULONG result = runModal({
+        [&] { check->click(); },
+        [&] { radioB->click(); },
+        [&] { spin->stepUp(); },
+        [&] { edit->setPlainText("typed"); },
+        [&] { key(check, Qt::Key_Return); },
+    });
+    EXPECT_EQ(result, DID_OK);
+    EXPECT_TRUE(platform::pm::testing::isChecked(item(11)));
+    EXPECT_FALSE(platform::pm::testing::isChecked(item(12))) << "B took the group's check";
+    EXPECT_TRUE(radioB->isChecked());
+    EXPECT_EQ(platform::pm::testing::spinValue(item(15)), 1) << "wrapped at its upper limit";
+    char text[16];
+    WinQueryDlgItemText(dlg_, 16, sizeof text, text);
+    EXPECT_STREQ(text, "typed");
+    std::vector<USHORT> codes;
+    for (const Heard& h : heard)
+        codes.push_back(h.code);
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(codes[0], BN_CLICKED);
+    EXPECT_EQ(codes[1], BN_CLICKED);
+    EXPECT_EQ(codes[2], SPBN_UPARROW);
+    EXPECT_EQ(codes[3], MLN_CHANGE);
+    EXPECT_EQ(heard[4].msg, WM_COMMAND);
+    EXPECT_EQ(heard[4].id, DID_OK);
+}
+
+TEST_F(QtDialogTest, EnterInTheEditFieldIsANewLineAndEscCancels) {
+    auto* edit = frame_->findChild<QPlainTextEdit*>();
+    const ULONG result = runModal({
+        [&] { key(edit, Qt::Key_Return); },
+        [&] { EXPECT_TRUE(heard.empty() || heard.back().msg != WM_COMMAND); },
+        [&] { key(edit, Qt::Key_Escape); },
+    });
+    EXPECT_EQ(result, DID_CANCEL);
+}
+
+TEST_F(QtDialogTest, ClickingAPushButtonEndsTheDialog) {
+    auto* cancel = widgetWithText<QPushButton>(frame_, "Cancel");
+    EXPECT_EQ(runModal({[&] { cancel->click(); }}), DID_CANCEL);
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+} // namespace
