@@ -204,12 +204,13 @@ void adjustFramePos(SWP& swp) {
 
 } // namespace
 
-void MainWindow_Exit() {
+bool MainWindow_Exit() {
     if (ConfirmOnExit &&
         WinMessageBox(HWND_DESKTOP, mainWindow.client, "Are you sure you want to exit ?",
                       kProductTitle, 0, MB_YESNO | MB_ICONQUESTION) == MBID_NO)
-        return;
+        return false;
     WinPostMsg(mainWindow.frame, WM_CLOSE, 0, 0);
+    return true;
 }
 
 MRESULT MainFrameSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

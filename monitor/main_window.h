@@ -29,5 +29,6 @@ extern MainWindowState mainWindow;
 MRESULT VeltrixWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT MainFrameSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// The exit command: asks first when ConfirmOnExit is on.
-void MainWindow_Exit();
+// The exit command: asks first when ConfirmOnExit is on; answers false when
+// the user chose to stay.
+bool MainWindow_Exit();

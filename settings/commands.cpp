@@ -275,15 +275,6 @@ void showProductInfo(HWND client) {
     fInfoDialogOpen = FALSE;
 }
 
-// Answers false when the user chose not to exit.
-bool exitProgram(HWND client) {
-    if (ConfirmOnExit && WinMessageBox(HWND_DESKTOP, client, "Are you sure you want to exit ?",
-                                       kProductTitle, 0, MB_YESNO | MB_ICONQUESTION) == MBID_NO)
-        return false;
-    WinPostMsg(mainWindow.frame, WM_CLOSE, 0, 0);
-    return true;
-}
-
 void callHook(void (*hook)(HWND), HWND client) {
     if (hook) hook(client);
 }
@@ -433,7 +424,7 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
         break;
     case 259:
     case 428: showProductInfo(client); break;
-    case 271: return exitProgram(client);
+    case 271: return MainWindow_Exit();
     default:
         if (id >= 291 && id <= 299) {
             SwapColor = kSwapColors[id - 291];
