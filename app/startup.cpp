@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "alarm/alarm_dialog.h"
 #include "monitor/main_window.h"
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
@@ -35,6 +36,7 @@ int runVeltrix(int argc, char** argv) {
     hmq = WinCreateMsgQueue(hab, 0);
     registerVeltrixResources();
     Commands_Install();
+    commandHooks.alarmDialog = AlarmDialog_Open;
     Placement_Install();
 
     HWND frame = NULLHANDLE;
