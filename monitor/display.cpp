@@ -86,7 +86,8 @@ std::vector<HeaderLine> headerLines() {
     char text[kLineTextSize * 2];
     if (fSecondLine) lines.push_back({s.SecondLineText, s.SecondLineText, true});
     if (SwapperDatSize) {
-        const std::string swap = " Swap: " + numberText(s.swapSize, NumberFormat);
+        const std::string swap =
+            " Swap: " + numberText(static_cast<double>(s.swapSize), NumberFormat);
         lines.push_back({swap, swap, false});
     }
     if (ElapsedTime) {

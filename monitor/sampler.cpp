@@ -43,7 +43,7 @@ void buildFirstLine(SampleState& s) {
     char number[kLineTextSize];
     s.TitleText[0] = '\0';
     if (SA || SS || (ALT && P)) {
-        numberText(number, s.swapSize);
+        numberText(number, static_cast<double>(s.swapSize));
         // Both numbers share the one unit written after the free space.
         if ((NumberFormat == UNIT_KB || NumberFormat == UNIT_MB) && SA) dropLast(number, 3);
         appendText(s.TitleText, number);
@@ -77,7 +77,7 @@ void buildDateAndTime(SampleState& s, const struct tm& localNow) {
 }
 
 // Falling tones for a smaller swap file, rising for a larger one.
-void beepChange(ULONG from, ULONG to) {
+void beepChange(std::uint64_t from, std::uint64_t to) {
     if (to < from) {
         DosBeep(3520, 100);
         DosBeep(1760, 100);
@@ -87,15 +87,21 @@ void beepChange(ULONG from, ULONG to) {
     }
 }
 
+// The size as the shared record holds it.
+ULONG sharedSize(const SampleState& s) {
+    return static_cast<ULONG>(std::min<std::uint64_t>(s.swapSize, 0xFFFFFFFFu));
+}
+
 void noteExtremes(const SampleState& s, const struct tm& localNow) {
     LogWinParams& p = gLogWinParams;
+    const ULONG size = sharedSize(s);
     // Equal sizes refresh the time: each is the latest sample at the extreme.
-    if (s.swapSize >= p.ulSwapMax) {
-        p.ulSwapMax = s.swapSize;
+    if (size >= p.ulSwapMax) {
+        p.ulSwapMax = size;
         std::memcpy(&p.tmSwapMax, &localNow, sizeof localNow);
     }
-    if (s.swapSize <= p.ulSwapMin) {
-        p.ulSwapMin = s.swapSize;
+    if (size <= p.ulSwapMin) {
+        p.ulSwapMin = size;
         std::memcpy(&p.tmSwapMin, &localNow, sizeof localNow);
     }
 }
@@ -104,8 +110,8 @@ void feedLogWindow(const SampleState& s) {
     LogWinParams& p = gLogWinParams;
     // Until the window exists requests wait: fLogNow and cmdPending stay.
     if (!LoggingWindow || p.hwndLog == NULLHANDLE) return;
-    if (s.swapSize == p.ulSwapMax || s.swapSize == p.ulSwapMin)
-        WinPostMsg(p.hwndLog, UM_LOGEXTREMA, 0, 0);
+    const ULONG size = sharedSize(s);
+    if (size == p.ulSwapMax || size == p.ulSwapMin) WinPostMsg(p.hwndLog, UM_LOGEXTREMA, 0, 0);
     if (p.fLogNow) {
         p.fLogNow = FALSE;
         WinPostMsg(p.hwndLog, UM_LOGENTRY, 0, 0);
@@ -173,9 +179,9 @@ void Sampler_Sample(HWND hwnd) {
     if (DosFindFirst(SwapFilePath.c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count,
                      FIL_STANDARD) == NO_ERROR &&
         count == 1)
-        s.swapSize = static_cast<ULONG>(std::min<std::uint64_t>(found.cbFile, 0xFFFFFFFFu));
+        s.swapSize = found.cbFile;
     DosFindClose(hdir);
-    gLogWinParams.ulSwapSize = s.swapSize;
+    gLogWinParams.ulSwapSize = sharedSize(s);
 
     // 6. Free space of the swap drive; on failure the last answer stays.
     FSALLOCATE alloc;

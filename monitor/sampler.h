@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
 
+#include <cstdint>
 #include <ctime>
 
 constexpr ULONG TIMER_SAMPLE = 9;
@@ -18,8 +19,11 @@ constexpr int kLineTextSize = 80; // 79 characters and the NUL
 struct SampleState {
     bool started = false;
     unsigned long sampleCount = 0; // samples run so far
-    ULONG swapSize = 0;
-    ULONG lastSwapSize = 0;
+    // Bytes, at full width: swap files of 4 GiB and more are common. The
+    // record shared with the logging module holds 32 bits and gets the size
+    // capped to that.
+    std::uint64_t swapSize = 0;
+    std::uint64_t lastSwapSize = 0;
     bool firstChangeSeen = false;
     FSALLOCATE swapDriveAlloc{};
     double swapDriveFree = 0;

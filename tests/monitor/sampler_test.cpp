@@ -306,6 +306,15 @@ TEST_F(SamplerTest, KeepOnTopRules) {
     EXPECT_EQ(driver_->frames().at(frame_).raises, 3);
 }
 
+TEST_F(SamplerTest, SwapFilesOf4GiBAndMoreShowTheirSizeAndAreCappedForTheLog) {
+    minimizedDisplay(1, 0, 0, 0);
+    fs_.setFile(SwapFilePath, 6ull << 30);
+    sample();
+    EXPECT_EQ(title(), "6,291,456 Kb Swap  ");
+    EXPECT_EQ(gLogWinParams.ulSwapSize, 0xFFFFFFFFu);
+    EXPECT_EQ(gLogWinParams.ulSwapMax, 0xFFFFFFFFu);
+}
+
 TEST_F(SamplerTest, AVanishedSwapFileKeepsTheLastSize) {
     minimizedDisplay(1, 0, 0, 0);
     sample();
