@@ -5,6 +5,7 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/null_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_x11.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint.cpp

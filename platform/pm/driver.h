@@ -200,6 +200,9 @@ struct KeyEvent {
     bool alt = false;
     bool up = false;
     bool repeat = false; // an automatic repeat of a press
+    // The frame the desktop gave the key to, when the window system does
+    // not count it active yet (0: the focus window).
+    HWND frame = 0;
 };
 void driverKey(const KeyEvent& key);
 

@@ -224,7 +224,9 @@ void driverMouseButton(HWND frame, POINTL inFrame, int button, MouseAction actio
 
 void driverKey(const KeyEvent& key) {
     State& s = state();
-    const HWND target = s.focus ? s.focus : s.active;
+    HWND target = s.focus ? s.focus : s.active;
+    if (key.frame && findWindow(key.frame) && activationFrameOf(target) != key.frame)
+        target = focusTargetOf(key.frame);
     if (!findWindow(target)) return;
     const ULONG identity = keyIdentity(key);
     if (key.up && s.consumedKeys.erase(identity)) return;

@@ -5,10 +5,16 @@
 
 #include "platform/clock.h"
 #include "platform/pm/qt_frames.h"
+#include "platform/pm/qt_input.h"
+#include "platform/pm/qt_menu.h"
 #include "platform/pm/qt_x11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -16,8 +22,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QPointer>
+
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace platform::pm {
 namespace {
@@ -37,15 +47,102 @@ struct QtPainting {
     PaintSurface* surface = nullptr;
 };
 
+// A point of the screen in the platform's coordinates (y up).
+POINTL screenPoint(QPointF global) {
+    return POINTL{static_cast<LONG>(std::floor(global.x())),
+                  screenHeight() - 1 - static_cast<LONG>(std::floor(global.y()))};
+}
+
+USHORT keyFlagsOf(Qt::KeyboardModifiers mods) {
+    USHORT kc = 0;
+    if (mods & Qt::ShiftModifier) kc |= KC_SHIFT;
+    if (mods & Qt::ControlModifier) kc |= KC_CTRL;
+    if (mods & Qt::AltModifier) kc |= KC_ALT;
+    return kc;
+}
+
+// What the frames share for input: telling the desktop's activations from
+// those a click causes, and the track in progress.
+//
+// A click on an inactive window makes the window manager activate it, but
+// here, as on the platform, the click's own default processing does that,
+// after the window procedure saw the click (the main window sets its
+// "ignore the next focus" flag first). So an activation that comes with a
+// press on the same frame (just before or just after it) is left to the
+// press; any other (task switching, a window closing) is reported, a moment
+// late so that a press that follows it can still claim it.
+class QtInput {
+  public:
+    QtInput() {
+        activationDelay_.setSingleShot(true);
+        QObject::connect(&activationDelay_, &QTimer::timeout, [this] { reportPending(); });
+    }
+
+    void pressed(HWND frame) {
+        lastPressFrame_ = frame;
+        sinceLastPress_.start();
+        if (pendingActivation_ == frame) {
+            pendingActivation_ = 0;
+            activationDelay_.stop();
+        }
+    }
+
+    void desktopActivated(HWND frame, QWidget* widget) {
+        if (WinQueryActiveWindow(HWND_DESKTOP) == frame) return;
+        const bool pressedJustNow = lastPressFrame_ == frame && sinceLastPress_.isValid() &&
+                                    sinceLastPress_.elapsed() < kClickWindowMs;
+        if (pressedJustNow || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        pendingActivation_ = frame;
+        pendingWidget_ = widget;
+        activationDelay_.start(kClickWindowMs / 2);
+    }
+
+    void desktopDeactivated(HWND frame) {
+        if (pendingActivation_ == frame) {
+            pendingActivation_ = 0;
+            activationDelay_.stop();
+        }
+        driverFrameActivated(frame, false);
+    }
+
+    void forget(HWND frame) {
+        if (pendingActivation_ == frame) {
+            pendingActivation_ = 0;
+            activationDelay_.stop();
+        }
+        if (lastPressFrame_ == frame) lastPressFrame_ = 0;
+    }
+
+    bool tracking = false;
+    bool buttonTrack = false;     // the held button's release ends it
+    bool swallowRelease = false; // a press ended a keyboard track
+
+  private:
+    static constexpr int kClickWindowMs = 400;
+
+    void reportPending() {
+        const HWND frame = std::exchange(pendingActivation_, 0);
+        if (frame && findWindow(frame) && pendingWidget_ && pendingWidget_->isActiveWindow())
+            driverFrameActivated(frame, true);
+    }
+
+    HWND lastPressFrame_ = 0;
+    QElapsedTimer sinceLastPress_;
+    HWND pendingActivation_ = 0;
+    QWidget* pendingWidget_ = nullptr;
+    QTimer activationDelay_;
+};
+
 class QtFrame final : public QWidget {
   public:
-    QtFrame(HWND hwnd, ULONG frameFlags, QtPainting& painting)
-        : hwnd_(hwnd), frameFlags_(frameFlags), painting_(painting) {
+    QtFrame(HWND hwnd, ULONG frameFlags, QtPainting& painting, QtInput& input)
+        : hwnd_(hwnd), frameFlags_(frameFlags), painting_(painting), input_(input) {
         Qt::WindowFlags flags = Qt::Window;
         if (!(frameFlags & FCF_TITLEBAR)) flags |= Qt::FramelessWindowHint;
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose, false);
         setAttribute(Qt::WA_OpaquePaintEvent, true);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     // Geometry set by the window system itself is not reported back.
@@ -62,6 +159,37 @@ class QtFrame final : public QWidget {
         event->ignore();
         WinPostMsg(hwnd_, WM_CLOSE, 0, 0);
     }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) input_.desktopActivated(hwnd_, this);
+        if (event->type() == QEvent::WindowDeactivate) input_.desktopDeactivated(hwnd_);
+        return QWidget::event(event);
+    }
+
+    // Tab is a key like any other here, not a move between widgets.
+    bool focusNextPrevChild(bool) override { return false; }
+
+    void mousePressEvent(QMouseEvent* event) override { mouse(event, MouseAction::Down); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        mouse(event, MouseAction::DoubleClick);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (input_.swallowRelease) {
+            input_.swallowRelease = false;
+            return;
+        }
+        if (input_.tracking) {
+            if (input_.buttonTrack) driverTrackButtonReleased();
+            return;
+        }
+        mouse(event, MouseAction::Up);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (input_.tracking) driverTrackPointer(screenPoint(event->globalPosition()));
+    }
+
+    void keyPressEvent(QKeyEvent* event) override { key(event, false); }
+    void keyReleaseEvent(QKeyEvent* event) override { key(event, true); }
 
     void moveEvent(QMoveEvent*) override { reportGeometry(); }
     void resizeEvent(QResizeEvent*) override { reportGeometry(); }
@@ -88,6 +216,37 @@ class QtFrame final : public QWidget {
     }
 
   private:
+    void mouse(QMouseEvent* event, MouseAction action) {
+        const int button = event->button() == Qt::LeftButton    ? 1
+                           : event->button() == Qt::RightButton ? 2
+                                                                : 0;
+        if (button == 0) return;
+        if (action != MouseAction::Up) input_.pressed(hwnd_);
+        if (input_.tracking) {
+            // A press ends a track run from the keyboard; its release is no click.
+            if (action != MouseAction::Up && !input_.buttonTrack) {
+                input_.swallowRelease = true;
+                driverTrackButtonReleased();
+            }
+            return;
+        }
+        const QPointF at = event->position();
+        const POINTL inFrame{static_cast<LONG>(std::floor(at.x())),
+                             height() - 1 - static_cast<LONG>(std::floor(at.y()))};
+        driverMouseButton(hwnd_, inFrame, button, action, keyFlagsOf(event->modifiers()));
+    }
+
+    void key(QKeyEvent* event, bool up) {
+        auto k = qtKeyEvent(*event, up);
+        if (!k) return;
+        if (input_.tracking) {
+            if (!up) driverTrackKey(k->vkey);
+            return;
+        }
+        k->frame = hwnd_;
+        driverKey(*k);
+    }
+
     void reportGeometry() {
         if (applying_ || !isVisible()) return;
         const QRect g = geometry();
@@ -98,6 +257,7 @@ class QtFrame final : public QWidget {
     HWND hwnd_;
     ULONG frameFlags_;
     QtPainting& painting_;
+    QtInput& input_;
     bool applying_ = false;
 };
 
@@ -156,18 +316,22 @@ class QtDriver final : public Driver {
         }
         wake_ = std::make_unique<QTimer>();
         wake_->setSingleShot(true);
+        input_ = std::make_unique<QtInput>();
+        popup_ = std::make_unique<QtPopupMenu>();
     }
 
     ~QtDriver() override {
         for (auto& [h, f] : frames_)
             delete f;
         frames_.clear();
+        popup_.reset();
+        input_.reset();
         wake_.reset();
         delete app_;
     }
 
     void frameCreated(const FrameDescription& frame) override {
-        auto* w = new QtFrame(frame.hwnd, frame.frameFlags, painting_);
+        auto* w = new QtFrame(frame.hwnd, frame.frameFlags, painting_, *input_);
         w->setWindowTitle(QString::fromLocal8Bit(frame.title.c_str()));
         frames_[frame.hwnd] = w;
     }
@@ -175,6 +339,7 @@ class QtDriver final : public Driver {
     void frameDestroyed(HWND frame) override {
         auto it = frames_.find(frame);
         if (it == frames_.end()) return;
+        input_->forget(frame);
         it->second->hide();
         it->second->deleteLater();
         frames_.erase(it);
@@ -208,13 +373,49 @@ class QtDriver final : public Driver {
 
     bool frameFullyCovered(HWND frame) override { return x11FullyCovered(find(frame)); }
 
-    void frameActivated(HWND) override {}
-    void frameDeactivated(HWND) override {}
-    void popupMenuShown(const PopupMenuRequest&) override {}
-    void popupMenuChanged(HWND) override {}
-    void popupMenuClosed() override {}
-    void trackStarted(const TrackRequest&) override {}
-    void trackEnded() override {}
+    void frameActivated(HWND frame) override {
+        QtFrame* w = find(frame);
+        if (!w || !w->isVisible()) return;
+        w->raise();
+        w->activateWindow();
+    }
+
+    void frameDeactivated(HWND frame) override {
+        if (QtFrame* w = find(frame); w && w->isActiveWindow()) x11ActivateAnotherWindow(w);
+    }
+
+    void popupMenuShown(const PopupMenuRequest& request) override { popup_->show(request); }
+    void popupMenuChanged(HWND menu) override { popup_->changed(menu); }
+    void popupMenuClosed() override { popup_->close(); }
+
+    void trackStarted(const TrackRequest& request) override {
+        QtFrame* w = find(request.frame);
+        if (!w || !w->isVisible()) {
+            // Without a frame to move there is nothing to show the track with.
+            for (auto& [h, f] : frames_)
+                if (f->isVisible()) w = f;
+        }
+        if (!w) {
+            driverTrackKey(VK_ESC);
+            return;
+        }
+        tracked_ = w;
+        input_->tracking = true;
+        input_->buttonTrack = request.buttonDown;
+        w->setMouseTracking(true);
+        w->grabMouse();
+        w->grabKeyboard();
+        driverTrackPointer(screenPoint(QCursor::pos()));
+    }
+
+    void trackEnded() override {
+        input_->tracking = false;
+        if (!tracked_) return;
+        tracked_->releaseKeyboard();
+        tracked_->releaseMouse();
+        tracked_->setMouseTracking(false);
+        tracked_ = nullptr;
+    }
 
     bool invalidate(HWND frame) override {
         if (QtFrame* w = find(frame)) w->update();
@@ -318,6 +519,9 @@ class QtDriver final : public Driver {
     char* argv_[2] = {name_, nullptr};
     QApplication* app_ = nullptr;
     std::unique_ptr<QTimer> wake_;
+    std::unique_ptr<QtInput> input_;
+    std::unique_ptr<QtPopupMenu> popup_;
+    QPointer<QtFrame> tracked_;
     QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;
 };

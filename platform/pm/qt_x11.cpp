@@ -203,4 +203,62 @@ void raiseWithoutActivating(QWidget* window) {
     xcb_flush(c);
 }
 
+namespace {
+
+// Docks and the desktop itself never take the activation.
+bool takesActivation(xcb_connection_t* c, xcb_window_t w) {
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    const xcb_atom_t desktop = atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    auto cookie = xcb_get_property(c, 0, w, type, XCB_ATOM_ATOM, 0, 16);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32) return true;
+    const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int n = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < n; ++i)
+        if (types[i] == dock || types[i] == desktop) return false;
+    return true;
+}
+
+} // namespace
+
+void x11ActivateAnotherWindow(const QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return;
+    const xcb_window_t root = screen->root;
+    const auto ours = static_cast<xcb_window_t>(window->winId());
+    const std::vector<xcb_window_t> order = stackingOrder(c, root);
+    auto at = std::find(order.begin(), order.end(), ours);
+    xcb_window_t next = XCB_NONE;
+    if (at != order.end()) {
+        for (auto it = std::make_reverse_iterator(at); it != order.rend(); ++it) {
+            Box b;
+            if (screenBox(c, root, *it, b) && takesActivation(c, *it)) {
+                next = *it;
+                break;
+            }
+        }
+    }
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    if (next != XCB_NONE && active != XCB_ATOM_NONE) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = next;
+        ev.type = active;
+        ev.data.data32[0] = 2; // as a task list asks: honoured without focus rules
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    } else {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            XCB_CURRENT_TIME);
+    }
+    xcb_flush(c);
+}
+
 } // namespace platform::pm

@@ -15,4 +15,8 @@ bool x11FullyCovered(const QWidget* window);
 // which window managers honour where a plain raise may be refused).
 void raiseWithoutActivating(QWidget* window);
 
+// Hands the activation from `window` to the window below it in the stacking
+// order (through the window manager), or to nobody when there is none.
+void x11ActivateAnotherWindow(const QWidget* window);
+
 } // namespace platform::pm
