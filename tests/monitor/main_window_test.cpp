@@ -1,104 +1,28 @@
 // The main window's life on the test driver: first start, the frame kept on
 // the screen and in corners, exit with and without confirmation, and the
 // settings saved with the frame's position.
-#include "app/command_line.h"
 #include "app/swap_locator.h"
 #include "monitor/display.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/drives.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
-#include "platform/pm/null_help.h"
-#include "resources/veltrix_resources.h"
 #include "settings/settings.h"
 #include "shared/product.h"
-#include "tests/harness/pm_harness.h"
+#include "tests/harness/program_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
 using namespace testing_pm;
 
 namespace {
 
-class MainWindowTest : public PmTest {
+class MainWindowTest : public ProgramTest {
   protected:
-    void SetUp() override {
-        PmTest::SetUp();
-        root_ = fs::temp_directory_path() / ("veltrix-main-" + std::to_string(::getpid()));
-        fs::create_directories(root_ / "SWAP");
-        std::ofstream(root_ / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
-        std::ofstream(root_ / "SWAP" / "SWAPPER.DAT") << std::string(4096, 'x');
-        setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.string()).c_str(), 1);
-        // The profile is found along DPATH as Veltrix.INI.
-        setenv("DPATH", root_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        platform::drives::reload();
-        ConfigSysPath = "S:\\CONFIG.SYS";
-        // A profile beside the test program would win over the one on DPATH.
-        ASSERT_FALSE(fs::exists(fs::path(platform::executablePath()).replace_extension(".INI")))
-            << "remove the stray profile beside the test program";
-        platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(help_));
-        registerVeltrixResources();
-        ASSERT_TRUE(WinRegisterClass(hab_, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0));
-    }
-    void TearDown() override {
-        if (frame_ && WinIsWindow(hab_, frame_)) WinDestroyWindow(frame_);
-        platform::pm::useHelpViewer(nullptr);
-        fs::remove_all(root_);
-        for (const char* v : {"VELTRIX_DRIVES", "DPATH", "XDG_CONFIG_HOME"})
-            unsetenv(v);
-        platform::drives::reload();
-        ConfigSysPath.clear();
-        PmTest::TearDown();
-    }
-
-    void writeProfile(const std::string& text) { std::ofstream(root_ / "Veltrix.INI") << text; }
-    std::string profile() {
-        std::ifstream in(root_ / "Veltrix.INI");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     bool profileHas(const std::string& line) {
         return profile().find("\n" + line + "\n") != std::string::npos;
     }
-
-    // A new run of the program: its state starts over.
-    void start() {
-        sampleState = SampleState{};
-        layoutState = LayoutState{};
-        mainWindow = MainWindowState{};
-        ULONG flags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
-        frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE, &flags, kProductTitle,
-                                    kProductTitle, 0, NULLHANDLE, 256, &client_);
-        ASSERT_NE(frame_, 0u);
-    }
-    // Runs the queue; answers whether the program asked to quit.
-    bool run(std::uint64_t ms) {
-        quitSeen_ = false;
-        runFor(ms);
-        return quitSeen_;
-    }
-    void stop() {
-        WinDestroyWindow(frame_);
-        frame_ = 0;
-    }
-    SWP framePos() {
-        SWP swp;
-        WinQueryWindowPos(frame_, &swp);
-        return swp;
-    }
-
-    fs::path root_;
-    platform::pm::HelpViewerLog help_;
-    HWND frame_ = 0, client_ = 0;
 };
 
 TEST_F(MainWindowTest, FirstStartSitsAtTheBottomRightAndShowsWhatsNewOnce) {
