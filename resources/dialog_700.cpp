@@ -16,8 +16,8 @@ constexpr USHORT kNoId = 0xFFFF;
 DialogItem groupBox(USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy, const char* text) {
     return {WC_STATIC.name, kVisible | SS_GROUPBOX, x, y, cx, cy, id, text, {}};
 }
-DialogItem spin(USHORT id, SHORT x, SHORT y) {
-    return {WC_SPINBUTTON.name, kSpin | WS_TABSTOP, x, y, 30, 14, id, {}, {}};
+DialogItem spin(USHORT id, SHORT x, SHORT y, SHORT cx) {
+    return {WC_SPINBUTTON.name, kSpin | WS_TABSTOP, x, y, cx, 14, id, {}, {}};
 }
 DialogItem radio(USHORT id, SHORT x, SHORT y, const char* text, ULONG extra = 0) {
     return {WC_BUTTON.name, kVisible | BS_AUTORADIOBUTTON | extra, x, y, 44, 10, id, text, {}};
@@ -29,29 +29,30 @@ DialogTemplate alarmDialog() {
     DialogTemplate d;
     d.title = "Set up Alarm";
     d.frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
-    d.cx = 224;
+    d.cx = 234;
     d.cy = 190;
     d.items = {
-        groupBox(133, 6, 132, 104, 36, "Date (DD/MM/YY)"),
-        spin(704, 10, 138),
-        spin(705, 42, 138),
-        spin(706, 74, 138),
-        groupBox(137, 114, 132, 104, 36, "Time (HH:MM:SS)"),
-        spin(701, 118, 138),
-        spin(702, 150, 138),
-        spin(703, 182, 138),
-        groupBox(kNoId, 6, 64, 212, 64, "Alarm text"),
+        // The year field holds four digits, so every date field does.
+        groupBox(133, 6, 132, 118, 36, "Date (DD/MM/YY)"),
+        spin(704, 10, 138, 36),
+        spin(705, 48, 138, 36),
+        spin(706, 86, 138, 36),
+        groupBox(137, 128, 132, 100, 36, "Time (HH:MM:SS)"),
+        spin(701, 132, 138, 30),
+        spin(702, 164, 138, 30),
+        spin(703, 196, 138, 30),
+        groupBox(kNoId, 6, 64, 222, 64, "Alarm text"),
         {WC_MLE.name, kVisible | WS_TABSTOP | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, 12, 68,
-         200, 50, 707, {}, {}},
+         210, 50, 707, {}, {}},
         {WC_BUTTON.name, kVisible | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 44, 56, 10, 708,
          "One time", {}},
-        groupBox(715, 68, 24, 150, 36, "Every"),
+        groupBox(715, 68, 24, 160, 36, "Every"),
         radio(709, 74, 40, "Minute", WS_GROUP | WS_TABSTOP),
-        radio(710, 122, 40, "Hour"),
-        radio(711, 170, 40, "Day"),
+        radio(710, 124, 40, "Hour"),
+        radio(711, 176, 40, "Day"),
         radio(712, 74, 28, "Week"),
-        radio(713, 122, 28, "Month"),
-        radio(714, 170, 28, "Year"),
+        radio(713, 124, 28, "Month"),
+        radio(714, 176, 28, "Year"),
         {WC_BUTTON.name, kVisible | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6, 50,
          14, DID_OK, "Ok", {}},
         {WC_BUTTON.name, kVisible | WS_TABSTOP | BS_PUSHBUTTON, 64, 6, 50, 14, DID_CANCEL,

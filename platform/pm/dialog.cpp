@@ -107,6 +107,10 @@ std::optional<MRESULT> commonControlMessage(HWND hwnd, ULONG msg, MPARAM mp1, MP
     case WM_CHAR:
         if (dialogKey(hwnd, mp1, mp2)) return MRESULT{TRUE};
         return std::nullopt;
+    case WM_FOCUSCHANGE:
+        // Enter goes to the push button that has the focus, so keep track.
+        if (SHORT1FROMMP(mp2)) focusByFrame()[topLevelFrameOf(hwnd)] = hwnd;
+        return std::nullopt;
     case WM_ENABLE:
     case WM_SHOW:
     case WM_SIZE: controlview::changed(hwnd); return MRESULT{0};
@@ -487,9 +491,14 @@ void setControlFocus(HWND hwnd) {
     controlview::focus(hwnd);
 }
 
+void controlFocusedByUser(HWND hwnd) {
+    const HWND frame = topLevelFrameOf(hwnd);
+    if (!frame || !control(hwnd)) return;
+    focusByFrame()[frame] = hwnd;
+    state().lastFocus[frame] = hwnd;
+}
+
 HWND controlFocus(HWND frame) {
-    const HWND focus = state().focus;
-    if (focus && topLevelFrameOf(focus) == frame && control(focus)) return focus;
     auto it = focusByFrame().find(frame);
     return it == focusByFrame().end() || !findWindow(it->second) ? NULLHANDLE : it->second;
 }

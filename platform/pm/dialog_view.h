@@ -33,6 +33,8 @@ constexpr ULONG kKeyEscape = 2;
 
 // The user replaced an edit field's text (the view keeps its own copy).
 void controlTextEdited(HWND mle, const std::string& text);
+// The user moved the keyboard focus to a control inside its frame.
+void controlFocusedByUser(HWND control);
 
 // What the Qt views implement; without a Qt frame widget they do nothing.
 namespace controlview {

@@ -56,6 +56,9 @@ class SpinWidget final : public QSpinBox {
 class KeyFilter final : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const QVariant control = watched->property("veltrixControl");
+        if (event->type() == QEvent::FocusIn && control.isValid())
+            controlFocusedByUser(static_cast<HWND>(control.toULongLong()));
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -63,6 +66,12 @@ class KeyFilter final : public QObject {
         if (!enter && !escape) return false;
         auto* edit = qobject_cast<QPlainTextEdit*>(watched);
         if (enter && edit && !edit->isReadOnly()) return false;
+        // Enter on a push button presses that one, whichever is the default.
+        if (enter && qobject_cast<QPushButton*>(watched) && control.isValid()) {
+            driverPostInput(QMSG{static_cast<HWND>(control.toULongLong()), WM_CTLINPUT_CLICK, 0,
+                                 0, 0, {}});
+            return true;
+        }
         auto* widget = qobject_cast<QWidget*>(watched);
         const QVariant frame = widget ? widget->window()->property("veltrixFrame") : QVariant();
         if (!frame.isValid()) return false;
@@ -222,6 +231,7 @@ void created(HWND hwnd) {
     case ControlKind::Spin: widget = new SpinWidget(hwnd, frameWidget); break;
     }
     widget->hide();
+    widget->setProperty("veltrixControl", QVariant::fromValue<qulonglong>(hwnd));
     widget->installEventFilter(&keyFilter());
     if (!frameWidget->property("veltrixFrame").isValid()) {
         frameWidget->setProperty("veltrixFrame", QVariant::fromValue<qulonglong>(frame));

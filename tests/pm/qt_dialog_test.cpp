@@ -184,6 +184,16 @@ TEST_F(QtDialogTest, EnterInTheEditFieldIsANewLineAndEscCancels) {
     EXPECT_EQ(result, DID_CANCEL);
 }
 
+TEST_F(QtDialogTest, EnterPressesThePushButtonTheUserTabbedTo) {
+    auto* cancel = widgetWithText<QPushButton>(frame_, "Cancel");
+    const ULONG result = runModal({
+        [&] { cancel->setFocus(Qt::TabFocusReason); },
+        [&] { key(cancel, Qt::Key_Return); },
+    });
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_EQ(platform::pm::controlFocus(dlg_), item(DID_CANCEL));
+}
+
 TEST_F(QtDialogTest, ClickingAPushButtonEndsTheDialog) {
     auto* cancel = widgetWithText<QPushButton>(frame_, "Cancel");
     EXPECT_EQ(runModal({[&] { cancel->click(); }}), DID_CANCEL);
