@@ -3,7 +3,7 @@
 #include "platform/pm/pm.h"
 
 std::time_t alarmMoment = 0;
-bool alarmMomentKnown = false;
+bool alarmMomentKnown = true;
 bool alarmRinging = false;
 bool alarmSkipCheck = false;
 HWND alarmRingTarget = NULLHANDLE;
