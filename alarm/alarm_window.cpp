@@ -136,6 +136,12 @@ MRESULT AlarmWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (SHORT1FROMMP(mp1) != kAlarmOkButton) break;
         dismiss();
         return 0;
+    case WM_CLOSE:
+        // The window manager's close button: the window has no system menu
+        // to close it with, and closing it must not end the program (the
+        // default would); it goes as with Ok.
+        dismiss();
+        return 0;
     case WM_DESTROY: alarmWindow = AlarmWindowState{}; break;
     default: break;
     }

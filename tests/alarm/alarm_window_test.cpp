@@ -188,4 +188,14 @@ TEST_F(AlarmWindowTest, OkHidesItAndTheNextRingShowsItWhereTheUserLeftIt) {
     EXPECT_FALSE(WinIsWindowVisible(frame_));
 }
 
+TEST_F(AlarmWindowTest, TheDesktopsCloseDismissesItAndTheProgramRuns) {
+    ring();
+    WinPostMsg(frame_, WM_CLOSE, 0, 0);
+    dispatchPending();
+    EXPECT_FALSE(quitSeen_);
+    EXPECT_FALSE(alarmRinging);
+    EXPECT_FALSE(WinIsWindowVisible(frame_));
+    EXPECT_FALSE(menuItemDisabled());
+}
+
 } // namespace
