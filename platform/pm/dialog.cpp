@@ -113,7 +113,8 @@ std::optional<MRESULT> commonControlMessage(HWND hwnd, ULONG msg, MPARAM mp1, MP
         return std::nullopt;
     case WM_ENABLE:
     case WM_SHOW:
-    case WM_SIZE: controlview::changed(hwnd); return MRESULT{0};
+    case WM_SIZE:
+    case WM_PRESPARAMCHANGED: controlview::changed(hwnd); return MRESULT{0};
     case WM_DESTROY:
         controlview::destroyed(hwnd);
         controls().erase(hwnd);

@@ -5,7 +5,10 @@
 // WM_CONTROL or WM_COMMAND on every driver).
 #include "platform/pm/core_state.h"
 #include "platform/pm/dialog_view.h"
+#include "platform/pm/font_names.h"
+#include "platform/pm/presparam.h"
 #include "platform/pm/qt_frames.h"
+#include "platform/pm/qt_paint.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -23,6 +26,9 @@
 #include <QWindow>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <map>
 
 namespace platform::pm {
@@ -85,6 +91,8 @@ struct View {
     QPointer<QWidget> widget;
     HWND frame = 0;
     bool applying = false;
+    std::string font; // the name-size text shown now
+    std::optional<ULONG> foreground, background;
 };
 
 std::map<HWND, View>& views() {
@@ -181,6 +189,40 @@ QWidget* makeMle(HWND hwnd, const Window& w, QWidget* parent) {
     return e;
 }
 
+// The control's own font and colours, or those it inherits (the dialog's
+// font sets its dialog units, so the widgets must use it too).
+void applyPresParams(HWND hwnd, View& v, QWidget& widget) {
+    char name[256] = {};
+    if (WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, sizeof name - 1, name, 0) == 0)
+        std::snprintf(name, sizeof name, "%s", kDefaultFontNameSize);
+    if (v.font != name) {
+        auto font = fontFromNameSize(name);
+        if (!font) font = fontFromNameSize(kDefaultFontNameSize);
+        widget.setFont(qtFontFor(*font));
+        v.font = name;
+    }
+    const auto colour = [hwnd](ULONG id) -> std::optional<ULONG> {
+        BYTE rgb[4] = {};
+        if (WinQueryPresParam(hwnd, id, 0, nullptr, sizeof rgb, rgb, 0) < 3) return std::nullopt;
+        ULONG value = 0;
+        std::memcpy(&value, rgb, sizeof value);
+        return value & 0xFFFFFF;
+    };
+    const auto fg = colour(PP_FOREGROUNDCOLOR), bg = colour(PP_BACKGROUNDCOLOR);
+    if (fg == v.foreground && bg == v.background) return;
+    QPalette palette = widget.palette();
+    if (fg)
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, QColor::fromRgb(static_cast<QRgb>(*fg)));
+    if (bg)
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            palette.setColor(role, QColor::fromRgb(static_cast<QRgb>(*bg)));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(bg.has_value());
+    v.foreground = fg;
+    v.background = bg;
+}
+
 void apply(HWND hwnd, View& v) {
     Window* w = findWindow(hwnd);
     const ControlState* c = findControl(hwnd);
@@ -190,6 +232,7 @@ void apply(HWND hwnd, View& v) {
     QWidget* widget = v.widget;
     const QRect r = rectInFrame(*w, *frameWidget);
     if (widget->geometry() != r) widget->setGeometry(r);
+    applyPresParams(hwnd, v, *widget);
     const bool enabled = !(w->style & WS_DISABLED);
     if (widget->isEnabled() != enabled) widget->setEnabled(enabled);
     const QString text = local(w->text);

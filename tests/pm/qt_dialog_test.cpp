@@ -4,6 +4,7 @@
 #include "platform/pm/dialog.h"
 #include "platform/pm/dialog_view.h"
 #include "platform/pm/pm.h"
+#include "platform/pm/presparam.h"
 #include "platform/pm/qt_frames.h"
 
 #include <QApplication>
@@ -136,6 +137,13 @@ TEST_F(QtDialogTest, WidgetsShowTheControlsState) {
     EXPECT_FALSE(widgetWithText<QRadioButton>(frame_, "A")->isEnabled());
     EXPECT_EQ(label->text(), "Moved");
     EXPECT_EQ(label->geometry().x(), 30);
+
+    // Fonts and colours set on a control show on its widget.
+    const ULONG green = 0x00FF00;
+    WinSetPresParam(item(10), PP_FONTNAMESIZE, 8, "16.Helv");
+    WinSetPresParam(item(10), PP_FOREGROUNDCOLOR, sizeof green, &green);
+    EXPECT_EQ(label->font().pixelSize(), 21);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 }
 
 TEST_F(QtDialogTest, UserActionsComeBackAsNotificationsAndEnterEndsIt) {
