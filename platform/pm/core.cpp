@@ -104,6 +104,7 @@ BOOL WinTerminate(HAB) {
     s.pressedFrame = 0;
     s.dispatchingPress = 0;
     s.consumedKeys.clear();
+    s.keysDown.clear();
     s.popup.reset();
     s.track = nullptr;
     s.responder = nullptr;

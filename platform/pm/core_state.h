@@ -125,8 +125,11 @@ struct State {
     POINTL pointer;
     int dispatchingPress = 0;
     // Keys whose press became an accelerator or help: their release is
-    // swallowed too (keyed by virtual key, else character).
+    // swallowed too; and keys whose press reached a window as WM_CHAR. A
+    // release whose press went elsewhere (the key that chose a menu item)
+    // reaches nobody. Keyed by scan code, else virtual key, else character.
     std::set<ULONG> consumedKeys;
+    std::set<ULONG> keysDown;
     std::optional<PopupState> popup;
     TrackState* track = nullptr;
 };

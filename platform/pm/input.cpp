@@ -77,7 +77,10 @@ USHORT shortOf(LONG v) {
     return static_cast<USHORT>(static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)));
 }
 
+// The physical key, as far as it is known: Shift may change the character
+// between press and release.
 ULONG keyIdentity(const KeyEvent& key) {
+    if (key.scan) return 0x20000u | key.scan;
     return key.vkey ? 0x10000u | key.vkey : key.ch;
 }
 
@@ -228,8 +231,11 @@ void driverKey(const KeyEvent& key) {
     if (key.frame && findWindow(key.frame) && activationFrameOf(target) != key.frame)
         target = focusTargetOf(key.frame);
     if (!findWindow(target)) return;
-    const ULONG identity = keyIdentity(key);
+    KeyEvent k = key;
+    if (!k.scan) k.scan = fallbackScanCode(k.vkey, k.ch);
+    const ULONG identity = keyIdentity(k);
     if (key.up && s.consumedKeys.erase(identity)) return;
+    if (key.up && !s.keysDown.erase(identity)) return;
 
     if (!key.up) {
         // The accelerators of the focus window's frame, then of its owners'
@@ -273,8 +279,9 @@ void driverKey(const KeyEvent& key) {
     USHORT flags = 0;
     if (key.ch) flags |= KC_CHAR;
     if (key.vkey) flags |= KC_VIRTUALKEY;
-    const UCHAR scan = key.scan ? key.scan : fallbackScanCode(key.vkey, key.ch);
+    const UCHAR scan = k.scan;
     if (scan) flags |= KC_SCANCODE;
+    if (!key.up) s.keysDown.insert(identity);
     if (key.shift) flags |= KC_SHIFT;
     if (key.ctrl) flags |= KC_CTRL;
     if (key.alt) flags |= KC_ALT;

@@ -172,6 +172,18 @@ TEST_F(InputTest, KeysArriveAsPressAndReleaseWithFlagsScanCodeCharacterAndKey) {
     }
 }
 
+TEST_F(InputTest, AReleaseWhosePressWentElsewhereReachesNobody) {
+    // The key that chose a menu item is released after the menu closed.
+    WinSetActiveWindow(HWND_DESKTOP, other_);
+    driver_->releaseKey(NullDriver::characterKey('m'));
+    driver_->typeKey(NullDriver::characterKey('n'));
+    dispatchPending();
+    const auto chars = sentOf({WM_CHAR});
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(SHORT1FROMMP(chars[0].mp2), 'n');
+    EXPECT_EQ(SHORT1FROMMP(chars[1].mp2), 'n');
+}
+
 TEST_F(InputTest, TheFramesAcceleratorsTurnPressesIntoCommandsAndSwallowTheirReleases) {
     WinSetActiveWindow(HWND_DESKTOP, frame_);
     struct Case {

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Real mouse and keyboard on a real X server, through a small program that
+# handles them as the main window does: the right button opens the popup
+# menu, a no-dismiss item keeps it open and toggles its check mark, Esc
+# closes it, a double click arrives as such, keys and accelerators reach the
+# window, a drag moves the strip and never off the screen, and a strip that
+# another window covers completely is raised without taking the focus.
+. "$(dirname "$0")/lib.sh"
+start_display
+bin=$1
+log=$E2E_TMP/probe.log
+
+"$bin/input_probe" >"$log" 2>"$E2E_TMP/probe.err" &
+probe=$!
+E2E_PIDS+=($probe)
+wait_for 20 window_named $probe "Input probe" || fail "the probe's window did not appear"
+strip=$(window_named $probe "Input probe")
+
+# expect <text>: waits for a line of the probe's log.
+expect() { wait_for 10 grep -qx -- "$1" "$log" || { cat "$log" >&2; fail "never saw: $1"; }; }
+# count <text>: how often a line came.
+count() { grep -cx -- "$1" "$log" || true; }
+# Visible windows of the probe (its strip, and the menus while they are up).
+shown() { xdotool search --onlyvisible --pid $probe 2>/dev/null | wc -l; }
+geometry() { xdotool getwindowgeometry --shell "$strip" | grep -E '^(X|Y)=' | tr '\n' ' '; }
+
+# The strip sits at (300, 300) from the bottom left: (300, 428) from the top.
+wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^Y=428'" ||
+  fail "the strip is not where it was put: $(geometry)"
+
+# Right click: the menu opens at the pointer, the owner is told.
+xdotool mousemove --sync 320 448 click 3
+expect "BUTTON2DOWN 19 18"
+expect "INITMENU 32773"
+wait_for 10 sh -c "[ \$(xdotool search --onlyvisible --pid $probe | wc -l) -ge 2 ]" ||
+  fail "no menu on the screen"
+
+# Mnemonics: Options, Position, then Float on top, which stays open.
+xdotool key o
+expect "INITMENU 272"
+xdotool key p
+expect "INITMENU 127"
+open=$(shown)
+xdotool key f
+expect "COMMAND 273 2"
+expect "CHECKED 273 1"
+sleep 0.5
+[ "$(shown)" -eq "$open" ] || fail "the menu closed on a no-dismiss item"
+[ "$(count "MENUEND 32773")" -eq 0 ] || fail "the menu ended on a no-dismiss item"
+xdotool key f
+expect "CHECKED 273 0"
+
+# Esc closes one level at a time, the popup last.
+xdotool key Escape
+expect "MENUEND 127"
+xdotool key Escape Escape
+expect "MENUEND 32773"
+wait_for 10 sh -c "[ \$(xdotool search --onlyvisible --pid $probe | wc -l) -eq 1 ]" ||
+  fail "the menu stayed on the screen"
+
+# A double click: its second press arrives as a double click.
+xdotool mousemove --sync 330 445 click --repeat 2 --delay 60 1
+expect "BUTTON1DBLCLK"
+
+# Keys reach the strip with their releases; an accelerator becomes a command.
+xdotool key a
+expect "CHAR 0x0005 97 0"
+expect "CHAR 0x0045 97 0 up"
+xdotool key ctrl+s
+expect "COMMAND 381 3"
+[ "$(grep -c '^CHAR .* 115 ' "$log")" -eq 0 ] || fail "the accelerator's key reached the window too"
+
+# A second window covers the strip completely: the strip is raised, and the
+# cover keeps the focus.
+"$bin/input_probe" --cover 250 250 400 200 >"$E2E_TMP/cover.log" 2>&1 &
+cover=$!
+E2E_PIDS+=($cover)
+wait_for 20 window_named $cover "Cover" || fail "the cover did not appear"
+coverwin=$(window_named $cover "Cover")
+expect "COVERED"
+sleep 1
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ',')
+above=no
+for id in $stacking; do
+  [ $((id)) -eq $((coverwin)) ] && above=no
+  [ $((id)) -eq $((strip)) ] && above=yes
+done
+[ $above = yes ] || fail "the covered strip was not raised: $stacking"
+active=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')
+[ $((active)) -eq $((coverwin)) ] || fail "raising took the focus: active $active, cover $coverwin"
+[ "$(count COVERED)" -le 2 ] || fail "the strip was raised over and over"
+kill $cover
+
+# A drag moves the strip with the pointer...
+xdotool mousemove --sync 320 448 mousedown 1
+for x in 340 370 400 420; do xdotool mousemove --sync $x 448; sleep 0.05; done
+xdotool mouseup 1
+expect "TRACKED 400 300"
+wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^X=400'" ||
+  fail "the strip did not follow the pointer: $(geometry)"
+
+# ...and never beyond the screen's edges.
+xdotool mousemove --sync 420 448 mousedown 1
+for x in 600 800 1000 1023; do xdotool mousemove --sync $x 5; sleep 0.05; done
+xdotool mouseup 1
+expect "TRACKED 864 728"
+wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^Y=0'" ||
+  fail "the strip left the screen: $(geometry)"
+xdotool getwindowgeometry --shell "$strip" | grep -q '^X=864' || fail "the strip left the screen: $(geometry)"
+
+kill $probe
+cat "$log" | grep -v HITTEST | tr "\n" ";"; echo; echo PASS
