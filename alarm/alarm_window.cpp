@@ -39,9 +39,9 @@ void onCreate(HWND hwnd) {
     const LONG cx = w / 2, cy = h / 2;
     WinSetWindowPos(alarmWindow.frame, HWND_TOP, w / 4, h / 4, cx, cy,
                     SWP_MOVE | SWP_SIZE | SWP_ZORDER);
-    alarmWindow.ok = WinCreateWindow(hwnd, WC_BUTTON, "Ok", WS_VISIBLE | BS_PUSHBUTTON,
-                                     (w / 2 - 75) / 2, 5, 75, 30, hwnd, HWND_TOP, kAlarmOkButton,
-                                     nullptr, nullptr);
+    alarmWindow.ok =
+        WinCreateWindow(hwnd, WC_BUTTON, "Ok", WS_VISIBLE | BS_PUSHBUTTON, (w / 2 - 75) / 2, 5, 75,
+                        30, hwnd, HWND_TOP, kAlarmOkButton, nullptr, nullptr);
     alarmWindow.text = WinCreateWindow(
         hwnd, WC_MLE, gAlarmSettings.text,
         WS_VISIBLE | MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL, cx / 8,
@@ -59,8 +59,7 @@ void onPaint(HWND hwnd) {
 }
 
 void ring(HWND hwnd) {
-    WinSetWindowPos(alarmWindow.frame, HWND_TOP, 0, 0, 0, 0,
-                    SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    WinSetWindowPos(alarmWindow.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     WinSetDlgItemText(hwnd, kAlarmTextField, gAlarmSettings.text);
     alarmRinging = true;
     setAlarmMenuItemEnabled(false);

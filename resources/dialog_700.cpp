@@ -13,6 +13,10 @@ constexpr ULONG kVisible = WS_VISIBLE;
 constexpr ULONG kSpin = kVisible | SPBS_MASTER | SPBS_NUMERICONLY | SPBS_READONLY | SPBS_JUSTRIGHT;
 constexpr USHORT kNoId = 0xFFFF;
 
+DialogItem item(const char* cls, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT id,
+                const char* text) {
+    return {cls, kVisible | style, x, y, cx, cy, id, text, {}};
+}
 DialogItem groupBox(USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy, const char* text) {
     return {WC_STATIC.name, kVisible | SS_GROUPBOX, x, y, cx, cy, id, text, {}};
 }
@@ -42,10 +46,10 @@ DialogTemplate alarmDialog() {
         spin(702, 164, 138, 30),
         spin(703, 196, 138, 30),
         groupBox(kNoId, 6, 64, 222, 64, "Alarm text"),
-        {WC_MLE.name, kVisible | WS_TABSTOP | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, 12, 68,
-         210, 50, 707, {}, {}},
-        {WC_BUTTON.name, kVisible | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 44, 56, 10, 708,
-         "One time", {}},
+        item(WC_MLE.name, WS_TABSTOP | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, 12, 68, 210, 50,
+             707, ""),
+        item(WC_BUTTON.name, WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 44, 56, 10, 708,
+             "One time"),
         groupBox(715, 68, 24, 160, 36, "Every"),
         radio(709, 74, 40, "Minute", WS_GROUP | WS_TABSTOP),
         radio(710, 124, 40, "Hour"),
@@ -53,10 +57,9 @@ DialogTemplate alarmDialog() {
         radio(712, 74, 28, "Week"),
         radio(713, 124, 28, "Month"),
         radio(714, 176, 28, "Year"),
-        {WC_BUTTON.name, kVisible | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6, 50,
-         14, DID_OK, "Ok", {}},
-        {WC_BUTTON.name, kVisible | WS_TABSTOP | BS_PUSHBUTTON, 64, 6, 50, 14, DID_CANCEL,
-         "Cancel", {}},
+        item(WC_BUTTON.name, WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6, 50, 14,
+             DID_OK, "Ok"),
+        item(WC_BUTTON.name, WS_TABSTOP | BS_PUSHBUTTON, 64, 6, 50, 14, DID_CANCEL, "Cancel"),
     };
     return d;
 }

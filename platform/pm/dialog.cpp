@@ -96,7 +96,8 @@ bool dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (vkey == VK_NEWLINE || vkey == VK_ENTER) key = kKeyEnter;
     if (vkey == VK_ESC) key = kKeyEscape;
     const ControlState* c = control(hwnd);
-    if (!key || (key == kKeyEnter && c && c->kind == ControlKind::Mle && !c->readOnly)) return false;
+    if (!key || (key == kKeyEnter && c && c->kind == ControlKind::Mle && !c->readOnly))
+        return false;
     driverPostInput(QMSG{topLevelFrameOf(hwnd), WM_DLGINPUT_KEY, key, 0, 0, {}});
     return true;
 }
@@ -536,10 +537,9 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     WinSetWindowPos(frame, NULLHANDLE, px(tmpl.x), py(tmpl.y), px(tmpl.cx), py(tmpl.cy),
                     SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
     for (const DialogItem& item : tmpl.items) {
-        const HWND c = WinCreateWindow(frame, item.cls.c_str(), item.text.c_str(),
-                                       item.style & ~WS_VISIBLE, px(item.x), py(item.y),
-                                       px(item.cx), py(item.cy), frame, HWND_TOP, item.id,
-                                       nullptr, nullptr);
+        const HWND c = WinCreateWindow(
+            frame, item.cls.c_str(), item.text.c_str(), item.style & ~WS_VISIBLE, px(item.x),
+            py(item.y), px(item.cx), py(item.cy), frame, HWND_TOP, item.id, nullptr, nullptr);
         assert(c && "a dialog template names a control class that does not exist");
         if (!c) continue;
         if (!item.font.empty())
@@ -657,7 +657,8 @@ BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, const char* pszText) {
 }
 
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, char* pszText) {
-    return static_cast<ULONG>(WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), lMaxText, pszText));
+    return static_cast<ULONG>(
+        WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), lMaxText, pszText));
 }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {

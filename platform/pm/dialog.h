@@ -72,9 +72,9 @@ constexpr ULONG MLS_BORDER = 0x0002;
 constexpr ULONG MLS_VSCROLL = 0x0004;
 constexpr ULONG MLS_HSCROLL = 0x0008;
 constexpr ULONG MLS_READONLY = 0x0010;
-constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0;    // mp1 the limit in bytes
+constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0; // mp1 the limit in bytes
 constexpr ULONG MLM_QUERYTEXTLIMIT = 0x01B1;
-constexpr ULONG MLM_SETREADONLY = 0x01B8;     // mp1 TRUE/FALSE; answers the previous state
+constexpr ULONG MLM_SETREADONLY = 0x01B8; // mp1 TRUE/FALSE; answers the previous state
 constexpr ULONG MLM_QUERYREADONLY = 0x01B9;
 constexpr ULONG MLM_QUERYTEXTLENGTH = 0x01BA; // answers the length in bytes
 constexpr USHORT MLN_CHANGE = 0x0007;         // the user changed the text
@@ -84,12 +84,12 @@ constexpr ULONG SPBS_MASTER = 0x0010;
 constexpr ULONG SPBS_NUMERICONLY = 0x0004;
 constexpr ULONG SPBS_READONLY = 0x0008; // moved only by its arrows
 constexpr ULONG SPBS_JUSTRIGHT = 0x0040;
-constexpr ULONG SPBM_SPINUP = 0x0205;           // mp1 steps
-constexpr ULONG SPBM_SPINDOWN = 0x0206;         // mp1 steps
-constexpr ULONG SPBM_QUERYVALUE = 0x0207;       // mp1 LONG* out
-constexpr ULONG SPBM_SETLIMITS = 0x0209;        // mp1 upper, mp2 lower
-constexpr ULONG SPBM_SETCURRENTVALUE = 0x020B;  // mp1 value; FALSE (kept) outside the limits
-constexpr ULONG SPBM_QUERYLIMITS = 0x020C;      // mp1 LONG* upper, mp2 LONG* lower
+constexpr ULONG SPBM_SPINUP = 0x0205;          // mp1 steps
+constexpr ULONG SPBM_SPINDOWN = 0x0206;        // mp1 steps
+constexpr ULONG SPBM_QUERYVALUE = 0x0207;      // mp1 LONG* out
+constexpr ULONG SPBM_SETLIMITS = 0x0209;       // mp1 upper, mp2 lower
+constexpr ULONG SPBM_SETCURRENTVALUE = 0x020B; // mp1 value; FALSE (kept) outside the limits
+constexpr ULONG SPBM_QUERYLIMITS = 0x020C;     // mp1 LONG* upper, mp2 LONG* lower
 constexpr USHORT SPBN_UPARROW = 0x020A;
 constexpr USHORT SPBN_DOWNARROW = 0x020B;
 constexpr USHORT SPBN_CHANGE = 0x020D;
@@ -163,8 +163,8 @@ BOOL WinIsWindowEnabled(HWND hwnd);
 // Acting like the user, on any driver: each posts the input a real click or
 // key would give, to be handled when the queue is next run.
 namespace platform::pm::testing {
-void click(HWND button);                        // push button, check box or radio button
-void spinArrow(HWND spin, bool up);             // one of its own arrows
+void click(HWND button);                          // push button, check box or radio button
+void spinArrow(HWND spin, bool up);               // one of its own arrows
 void typeText(HWND mle, const std::string& text); // replaces the field's text
 void pressEnter(HWND dialog);
 void pressEscape(HWND dialog);

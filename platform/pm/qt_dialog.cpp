@@ -74,15 +74,19 @@ class KeyFilter final : public QObject {
         if (enter && edit && !edit->isReadOnly()) return false;
         // Enter on a push button presses that one, whichever is the default.
         if (enter && qobject_cast<QPushButton*>(watched) && control.isValid()) {
-            driverPostInput(QMSG{static_cast<HWND>(control.toULongLong()), WM_CTLINPUT_CLICK, 0,
-                                 0, 0, {}});
+            driverPostInput(
+                QMSG{static_cast<HWND>(control.toULongLong()), WM_CTLINPUT_CLICK, 0, 0, 0, {}});
             return true;
         }
         auto* widget = qobject_cast<QWidget*>(watched);
         const QVariant frame = widget ? widget->window()->property("veltrixFrame") : QVariant();
         if (!frame.isValid()) return false;
-        driverPostInput(QMSG{static_cast<HWND>(frame.toULongLong()), WM_DLGINPUT_KEY,
-                             enter ? kKeyEnter : kKeyEscape, 0, 0, {}});
+        driverPostInput(QMSG{static_cast<HWND>(frame.toULongLong()),
+                             WM_DLGINPUT_KEY,
+                             enter ? kKeyEnter : kKeyEscape,
+                             0,
+                             0,
+                             {}});
         return true;
     }
 };
@@ -166,7 +170,9 @@ QWidget* makeStatic(const Window& w, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     Qt::Alignment a = Qt::AlignVCenter;
-    a |= (w.style & DT_CENTER) ? Qt::AlignHCenter : (w.style & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    a |= (w.style & DT_CENTER)  ? Qt::AlignHCenter
+         : (w.style & DT_RIGHT) ? Qt::AlignRight
+                                : Qt::AlignLeft;
     label->setAlignment(a);
     return label;
 }

@@ -95,25 +95,25 @@ class AlarmDialogTest : public PmTest {
 TEST_F(AlarmDialogTest, OpensCentredWithTheAlarmInItsFields) {
     setAlarm(at(1997, 6, 30, 18, 5, 7), Once, "tea");
     run({[](HWND d) {
-             SWP swp;
-             WinQueryWindowPos(d, &swp);
-             EXPECT_EQ(swp.x, (1024 - swp.cx) / 2);
-             EXPECT_EQ(swp.y, (768 - swp.cy) / 2);
-             EXPECT_EQ(fields(d), (std::vector<LONG>{18, 5, 7, 30, 6, 1997}));
-             LONG upper = 0, lower = 0;
-             WinSendMsg(item(d, kYear), SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
-             EXPECT_EQ(lower, 1901);
-             WinSendMsg(item(d, kMonth), SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
-             EXPECT_EQ((std::vector<LONG>{lower, upper}), (std::vector<LONG>{1, 12}));
-             char text[16];
-             WinQueryDlgItemText(d, kText, sizeof text, text);
-             EXPECT_STREQ(text, "tea");
-             EXPECT_TRUE(pmt::isChecked(item(d, kOneTime)));
-             EXPECT_TRUE(pmt::isChecked(item(d, kDayRadio)));
-             for (USHORT id = kMinuteRadio; id <= kEvery; ++id)
-                 EXPECT_FALSE(WinIsWindowEnabled(item(d, id))) << id;
-             pmt::pressEscape(d);
-         }});
+        SWP swp;
+        WinQueryWindowPos(d, &swp);
+        EXPECT_EQ(swp.x, (1024 - swp.cx) / 2);
+        EXPECT_EQ(swp.y, (768 - swp.cy) / 2);
+        EXPECT_EQ(fields(d), (std::vector<LONG>{18, 5, 7, 30, 6, 1997}));
+        LONG upper = 0, lower = 0;
+        WinSendMsg(item(d, kYear), SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
+        EXPECT_EQ(lower, 1901);
+        WinSendMsg(item(d, kMonth), SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
+        EXPECT_EQ((std::vector<LONG>{lower, upper}), (std::vector<LONG>{1, 12}));
+        char text[16];
+        WinQueryDlgItemText(d, kText, sizeof text, text);
+        EXPECT_STREQ(text, "tea");
+        EXPECT_TRUE(pmt::isChecked(item(d, kOneTime)));
+        EXPECT_TRUE(pmt::isChecked(item(d, kDayRadio)));
+        for (USHORT id = kMinuteRadio; id <= kEvery; ++id)
+            EXPECT_FALSE(WinIsWindowEnabled(item(d, id))) << id;
+        pmt::pressEscape(d);
+    }});
 }
 
 // Each row: the alarm, the arrows pressed, the fields then shown.
@@ -125,25 +125,40 @@ TEST_F(AlarmDialogTest, SpinStepsCarryLikeTheDigitsOfAClock) {
         std::vector<LONG> shown;
     };
     const std::vector<Case> cases = {
-        {"23:59:59 plus a second", at(2025, 12, 31, 23, 59, 59), {{kSecond, true}},
+        {"23:59:59 plus a second",
+         at(2025, 12, 31, 23, 59, 59),
+         {{kSecond, true}},
          {0, 0, 0, 1, 1, 2026}},
-        {"59 minutes plus one", at(2025, 3, 4, 10, 59, 0), {{kMinute, true}}, {11, 0, 0, 4, 3, 2025}},
-        {"31 January plus a month", at(2025, 1, 31, 8, 0, 0), {{kMonth, true}},
+        {"59 minutes plus one",
+         at(2025, 3, 4, 10, 59, 0),
+         {{kMinute, true}},
+         {11, 0, 0, 4, 3, 2025}},
+        {"31 January plus a month",
+         at(2025, 1, 31, 8, 0, 0),
+         {{kMonth, true}},
          {8, 0, 0, 3, 3, 2025}},
-        {"31 January plus a month, leap year", at(2024, 1, 31, 8, 0, 0), {{kMonth, true}},
+        {"31 January plus a month, leap year",
+         at(2024, 1, 31, 8, 0, 0),
+         {{kMonth, true}},
          {8, 0, 0, 2, 3, 2024}},
         {"January plus a month", at(2025, 1, 15), {{kMonth, true}}, {0, 0, 0, 15, 2, 2025}},
         {"December plus a month", at(2025, 12, 15), {{kMonth, true}}, {0, 0, 0, 15, 1, 2026}},
         {"January minus a month", at(2025, 1, 15), {{kMonth, false}}, {0, 0, 0, 15, 12, 2024}},
         {"day 1 minus one", at(2025, 3, 1), {{kDay, false}}, {0, 0, 0, 28, 2, 2025}},
         {"day 1 minus one, leap year", at(2024, 3, 1), {{kDay, false}}, {0, 0, 0, 29, 2, 2024}},
-        {"day 31 plus one, past the field's own limit", at(2025, 1, 31), {{kDay, true}},
+        {"day 31 plus one, past the field's own limit",
+         at(2025, 1, 31),
+         {{kDay, true}},
          {0, 0, 0, 1, 2, 2025}},
         {"hour 0 minus one", at(2025, 3, 1, 0, 30), {{kHour, false}}, {23, 30, 0, 28, 2, 2025}},
-        {"into this century", at(1999, 12, 31, 23, 59, 59), {{kSecond, true}},
+        {"into this century",
+         at(1999, 12, 31, 23, 59, 59),
+         {{kSecond, true}},
          {0, 0, 0, 1, 1, 2000}},
-        {"year steps stop at the field's first year", at(1901, 6, 1),
-         {{kYear, false}, {kYear, true}}, {0, 0, 0, 1, 6, 1902}},
+        {"year steps stop at the field's first year",
+         at(1901, 6, 1),
+         {{kYear, false}, {kYear, true}},
+         {0, 0, 0, 1, 6, 1902}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

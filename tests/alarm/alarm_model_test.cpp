@@ -107,7 +107,8 @@ TEST_F(AlarmModelTest, FutureAlarmIsSilentUnderEveryRecurrence) {
     // 12:00:50 on a Tuesday: the weekly, monthly and yearly rules match the
     // calendar all through 12:00, and still must wait for the first moment.
     const std::time_t moment = at(2026, 3, 10, 12, 0, 50);
-    for (std::int32_t r : {Once, EveryMinute, EveryHour, EveryDay, EveryWeek, EveryMonth, EveryYear}) {
+    for (std::int32_t r :
+         {Once, EveryMinute, EveryHour, EveryDay, EveryWeek, EveryMonth, EveryYear}) {
         SCOPED_TRACE(r);
         setAlarm(moment, r);
         for (std::time_t t = moment - 7200; t < moment; t += 5)
@@ -173,7 +174,7 @@ TEST_F(AlarmModelTest, CalendarRuleDismissedInItsMinuteRingsAgainAtTheSecondChec
     setAlarm(moment, EveryWeek);
     const std::time_t week = at(2026, 3, 17, 12, 0, 0);
     EXPECT_TRUE(sampleAt(week + 5, 5));
-    alarmRinging = false;                // Ok at 12:00:07
+    alarmRinging = false;                 // Ok at 12:00:07
     EXPECT_FALSE(sampleAt(week + 10, 5)); // the skipped check
     EXPECT_TRUE(sampleAt(week + 15, 5));  // still 12:00
     alarmRinging = false;
@@ -253,8 +254,8 @@ TEST_F(AlarmProfileTest, OutOfRangeFieldsAreNormalisedAndSavedSo) {
     EXPECT_EQ((std::vector<int>{a.year, a.month, a.day, a.hour}), (std::vector<int>{126, 1, 2, 0}));
     SaveSettings(0, 0, 100);
     const std::string saved = TempDir::read(path);
-    for (const char* line : {"Year=126\n", "Month=1\n", "Day=2\n", "Hour=0\n", "Every=713\n",
-                             "Text=pay rent\n"})
+    for (const char* line :
+         {"Year=126\n", "Month=1\n", "Day=2\n", "Hour=0\n", "Every=713\n", "Text=pay rent\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
 }
 

@@ -46,9 +46,9 @@ class AlarmWindowTest : public PmTest {
         // As the main window creates it.
         WinRegisterClass(hab_, kAlarmWindowTitle, AlarmWndProc, CS_SIZEREDRAW, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-        frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_ANIMATE,
-                                    &flags, kAlarmWindowTitle, kAlarmWindowTitle, 0, NULLHANDLE,
-                                    800, &client_);
+        frame_ =
+            WinCreateStdWindow(HWND_DESKTOP, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_ANIMATE, &flags,
+                               kAlarmWindowTitle, kAlarmWindowTitle, 0, NULLHANDLE, 800, &client_);
         ASSERT_NE(frame_, NULLHANDLE);
         alarmRingTarget = client_;
     }
@@ -113,7 +113,7 @@ TEST_F(AlarmWindowTest, RingComesForwardWithTheTextOfNowAndTheSweep) {
     const HWND text = WinWindowFromID(client_, kAlarmTextField);
     EXPECT_EQ(textOf(text), gAlarmSettings.text);
     EXPECT_TRUE(menuItemDisabled());
-    const std::vector<ULONG> hz = {275,  343,  428,  535,  668,  835,   1043,  1303,  1628,  2035,
+    const std::vector<ULONG> hz = {275,  343,  428,  535,  668,  835,  1043, 1303,  1628,  2035,
                                    2543, 3178, 3972, 4965, 6206, 7757, 9696, 12120, 15150, 18937};
     std::vector<Tone> expected;
     for (ULONG f : hz)
@@ -153,7 +153,7 @@ TEST_F(AlarmWindowTest, DateTextIsAsctimesAndTheSuffixFollowsTheRecurrence) {
         std::int32_t recurrence;
         const char* suffix;
     };
-    const Case cases[] = {{Once, " (One time)"},       {EveryMinute, " (Every minute)"},
+    const Case cases[] = {{Once, " (One time)"},        {EveryMinute, " (Every minute)"},
                           {EveryHour, " (Every hour)"}, {EveryDay, " (Every day)"},
                           {EveryWeek, " (Every week)"}, {EveryMonth, " (Every month)"},
                           {EveryYear, " (Every year)"}, {4711, ""}};

@@ -32,6 +32,11 @@ enum : USHORT {
     kReadOnly = 18,
 };
 
+DialogItem item(const char* cls, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT id,
+                const char* text) {
+    return {cls, WS_VISIBLE | style, x, y, cx, cy, id, text, {}};
+}
+
 // 8.Helv on the test driver: 4 pixels average width, 12 pixels high, so a
 // dialog unit is 1 pixel across and 1.5 pixels up.
 DialogTemplate smallDialog() {
@@ -42,17 +47,17 @@ DialogTemplate smallDialog() {
     d.cx = 200;
     d.cy = 100;
     d.items = {
-        {WC_STATIC.name, WS_VISIBLE | SS_TEXT, 4, 80, 60, 8, kLabel, "Label", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP, 4, 60, 60, 10, kCheck, "Check", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 70, 60, 40, 10, kRadioA, "A", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON, 70, 50, 40, 10, kRadioB, "B", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 70, 40, 40, 10, kRadioC, "C", {}},
-        {WC_SPINBUTTON.name, WS_VISIBLE | SPBS_READONLY, 120, 60, 30, 12, kSpin, {}, {}},
-        {WC_MLE.name, WS_VISIBLE | MLS_WORDWRAP, 4, 20, 100, 30, kEdit, "text", {}},
-        {WC_MLE.name, WS_VISIBLE | MLS_READONLY, 110, 20, 60, 16, kReadOnly, "fixed", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 12, DID_OK, "Ok", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON, 50, 4, 40, 12, DID_CANCEL, "Cancel", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON, 96, 4, 40, 12, kOther, "Other", {}},
+        item(WC_STATIC.name, SS_TEXT, 4, 80, 60, 8, kLabel, "Label"),
+        item(WC_BUTTON.name, BS_AUTOCHECKBOX | WS_GROUP, 4, 60, 60, 10, kCheck, "Check"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON | WS_GROUP, 70, 60, 40, 10, kRadioA, "A"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 70, 50, 40, 10, kRadioB, "B"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON | WS_GROUP, 70, 40, 40, 10, kRadioC, "C"),
+        item(WC_SPINBUTTON.name, SPBS_READONLY, 120, 60, 30, 12, kSpin, ""),
+        item(WC_MLE.name, MLS_WORDWRAP, 4, 20, 100, 30, kEdit, "text"),
+        item(WC_MLE.name, MLS_READONLY, 110, 20, 60, 16, kReadOnly, "fixed"),
+        item(WC_BUTTON.name, BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 12, DID_OK, "Ok"),
+        item(WC_BUTTON.name, BS_PUSHBUTTON, 50, 4, 40, 12, DID_CANCEL, "Cancel"),
+        item(WC_BUTTON.name, BS_PUSHBUTTON, 96, 4, 40, 12, kOther, "Other"),
     };
     return d;
 }
@@ -92,8 +97,8 @@ class DialogTest : public PmTest {
         PmTest::TearDown();
     }
     HWND load(const void* params = nullptr) {
-        const HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kDialog,
-                                    params);
+        const HWND dlg =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kDialog, params);
         EXPECT_NE(dlg, NULLHANDLE);
         return dlg;
     }
@@ -149,8 +154,8 @@ TEST_F(DialogTest, DefaultProcessingEndsTheDialog) {
         {"Esc is Cancel", [](HWND d) { pmt::pressEscape(d); }, DID_CANCEL, DID_CANCEL},
         {"closing is Cancel", [](HWND d) { WinPostMsg(d, WM_CLOSE, 0, 0); }, DID_CANCEL,
          DID_CANCEL},
-        {"a push button ends with its id",
-         [this](HWND d) { pmt::click(item(d, kOther)); }, kOther, kOther},
+        {"a push button ends with its id", [this](HWND d) { pmt::click(item(d, kOther)); }, kOther,
+         kOther},
         {"Enter presses the focused push button",
          [this](HWND d) {
              platform::pm::setControlFocus(item(d, kOther));
@@ -180,14 +185,15 @@ TEST_F(DialogTest, DefaultProcessingEndsTheDialog) {
 TEST_F(DialogTest, EnterInAnEditableFieldIsNoDefaultButton) {
     const HWND dlg = load();
     const HWND edit = item(dlg, kEdit);
-    ULONG result = runModal(dlg, {[&](HWND) {
-                                      platform::pm::setControlFocus(edit);
-                                      driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_NEWLINE));
-                                  },
-                                  [&](HWND d) {
-                                      EXPECT_TRUE(heard.empty());
-                                      pmt::pressEscape(d);
-                                  }});
+    ULONG result =
+        runModal(dlg, {[&](HWND) {
+                           platform::pm::setControlFocus(edit);
+                           driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_NEWLINE));
+                       },
+                       [&](HWND d) {
+                           EXPECT_TRUE(heard.empty());
+                           pmt::pressEscape(d);
+                       }});
     EXPECT_EQ(result, DID_CANCEL);
     WinDestroyWindow(dlg);
 }
@@ -199,23 +205,24 @@ TEST_F(DialogTest, ModalLoopKeepsTimersAndDisablesTheOwner) {
     const HWND ownerFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Owner", "Owner",
                                                0, 0, 1, &ownerClient);
     WinStartTimer(hab_, ownerClient, 3, 100);
-    const HWND dlg = WinLoadDlg(HWND_DESKTOP, ownerClient, recordingDlgProc, kModule, kDialog,
-                                nullptr);
+    const HWND dlg =
+        WinLoadDlg(HWND_DESKTOP, ownerClient, recordingDlgProc, kModule, kDialog, nullptr);
     const std::uint64_t start = clock_.millisecondsSinceBoot();
     int ticks = 0;
-    const ULONG result =
-        runModal(dlg, {[&](HWND) {
-                           EXPECT_FALSE(WinIsWindowEnabled(ownerClient));
-                           EXPECT_TRUE(WinIsWindowVisible(dlg));
-                           // Time passes while the user thinks: the owner's timer ticks.
-                           driver_->clearMessages();
-                           clock_.advance(350);
-                       },
-                       [&](HWND d) {
-                           for (const auto& m : driver_->messages())
-                               if (m.hwnd == ownerClient && m.msg == WM_TIMER) ++ticks;
-                           pmt::click(item(d, DID_OK));
-                       }});
+    const ULONG result = runModal(dlg, {[&](HWND) {
+                                            EXPECT_FALSE(WinIsWindowEnabled(ownerClient));
+                                            EXPECT_TRUE(WinIsWindowVisible(dlg));
+                                            // Time passes while the user thinks: the owner's timer
+                                            // ticks.
+                                            driver_->clearMessages();
+                                            clock_.advance(350);
+                                        },
+                                        [&](HWND d) {
+                                            for (const auto& m : driver_->messages())
+                                                if (m.hwnd == ownerClient && m.msg == WM_TIMER)
+                                                    ++ticks;
+                                            pmt::click(item(d, DID_OK));
+                                        }});
     EXPECT_EQ(result, DID_OK);
     EXPECT_GE(ticks, 1);
     EXPECT_GE(clock_.millisecondsSinceBoot(), start + 350);
@@ -339,26 +346,27 @@ TEST_F(DialogTest, ControlsCreatedByTheProgramAndMoved) {
     WinRegisterClass(hab_, "Plain", WinDefWindowProc, 0, 0);
     ULONG flags = FCF_TITLEBAR;
     HWND client = NULLHANDLE;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Plain", "Plain", 0, 0, 1,
-                                          &client);
+    const HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Plain", "Plain", 0, 0, 1, &client);
     const HWND ok = WinCreateWindow(client, WC_BUTTON, "Ok", WS_VISIBLE | BS_PUSHBUTTON, 5, 5, 75,
                                     30, client, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(ok, NULLHANDLE);
     WinSetWindowPos(ok, NULLHANDLE, 40, 7, 0, 0, SWP_MOVE);
     SWP swp;
     WinQueryWindowPos(ok, &swp);
-    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}), (std::vector<LONG>{40, 7, 75, 30}));
+    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
+              (std::vector<LONG>{40, 7, 75, 30}));
 
     // Its command goes to its owner, the client, posted.
     driver_->clearMessages();
     platform::pm::setControlFocus(ok);
     pmt::pressEnter(ok);
     dispatchPending();
-    EXPECT_TRUE(sequenceMatches(driver_->messages(),
-                                {{Posted, client, WM_COMMAND, MPFROMSHORT(1),
-                                  MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)},
-                                 {Sent, client, WM_COMMAND, MPFROMSHORT(1), std::nullopt}},
-                                {WM_COMMAND}));
+    EXPECT_TRUE(sequenceMatches(
+        driver_->messages(),
+        {{Posted, client, WM_COMMAND, MPFROMSHORT(1), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)},
+         {Sent, client, WM_COMMAND, MPFROMSHORT(1), std::nullopt}},
+        {WM_COMMAND}));
     WinDestroyWindow(frame);
     EXPECT_EQ(platform::pm::findControl(ok), nullptr);
 }

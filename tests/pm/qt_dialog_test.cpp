@@ -24,10 +24,16 @@
 
 namespace {
 
+using platform::pm::DialogItem;
 using platform::pm::DialogTemplate;
 
 constexpr HMODULE kModule = 92;
 constexpr ULONG kDialog = 6;
+
+DialogItem item(const char* cls, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT id,
+                const char* text) {
+    return {cls, WS_VISIBLE | style, x, y, cx, cy, id, text, {}};
+}
 
 DialogTemplate smallDialog() {
     DialogTemplate d;
@@ -35,15 +41,14 @@ DialogTemplate smallDialog() {
     d.cx = 220;
     d.cy = 120;
     d.items = {
-        {WC_STATIC.name, WS_VISIBLE | SS_TEXT, 4, 90, 80, 10, 10, "Label", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_AUTOCHECKBOX | WS_GROUP, 4, 70, 70, 12, 11, "Check", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 90, 70, 50, 12, 12, "A", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_AUTORADIOBUTTON, 90, 56, 50, 12, 13, "B", {}},
-        {WC_SPINBUTTON.name, WS_VISIBLE | SPBS_READONLY, 150, 70, 40, 14, 15, {}, {}},
-        {WC_MLE.name, WS_VISIBLE | MLS_WORDWRAP | MLS_VSCROLL | MLS_BORDER, 4, 24, 120, 28, 16, "",
-         {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 50, 16, DID_OK, "Ok", {}},
-        {WC_BUTTON.name, WS_VISIBLE | BS_PUSHBUTTON, 60, 4, 50, 16, DID_CANCEL, "Cancel", {}},
+        item(WC_STATIC.name, SS_TEXT, 4, 90, 80, 10, 10, "Label"),
+        item(WC_BUTTON.name, BS_AUTOCHECKBOX | WS_GROUP, 4, 70, 70, 12, 11, "Check"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON | WS_GROUP, 90, 70, 50, 12, 12, "A"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 90, 56, 50, 12, 13, "B"),
+        item(WC_SPINBUTTON.name, SPBS_READONLY, 150, 70, 40, 14, 15, ""),
+        item(WC_MLE.name, MLS_WORDWRAP | MLS_VSCROLL | MLS_BORDER, 4, 24, 120, 28, 16, ""),
+        item(WC_BUTTON.name, BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 50, 16, DID_OK, "Ok"),
+        item(WC_BUTTON.name, BS_PUSHBUTTON, 60, 4, 50, 16, DID_CANCEL, "Cancel"),
     };
     return d;
 }
