@@ -13,7 +13,6 @@ namespace {
 
 // Control ids of template 700.
 constexpr ULONG kDateGroup = 133;
-constexpr ULONG kTimeGroup = 137;
 constexpr ULONG kHourField = 701;
 constexpr ULONG kMinuteField = 702;
 constexpr ULONG kSecondField = 703;

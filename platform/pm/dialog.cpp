@@ -632,6 +632,11 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // Closing is Cancel, so the dialog procedure hears of it as such.
         WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return 0;
+    case WM_CHAR:
+        // Keys typed while the dialog itself has the focus.
+        if (dialogKey(hwndDlg, mp1, mp2)) return TRUE;
+        return frameProc ? frameProc(hwndDlg, msg, mp1, mp2)
+                         : WinDefWindowProc(hwndDlg, msg, mp1, mp2);
     case WM_DLGINPUT_KEY:
         if (LONGFROMMP(mp1) == kKeyEscape)
             WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL),
