@@ -113,12 +113,15 @@ QString local(const std::string& s) {
     return QString::fromLocal8Bit(s.c_str());
 }
 
+// Before Qt waits, every widget is brought in step (a new application after
+// WinTerminate has a dispatcher of its own).
 void watchIdle() {
-    static bool connected = false;
-    if (connected || !QAbstractEventDispatcher::instance()) return;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || watched == dispatcher) return;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                      [] { controlview::syncAll(); });
-    connected = true;
+    watched = dispatcher;
 }
 
 // The control's rectangle inside its top-level frame, in the frame widget's
