@@ -92,7 +92,6 @@ constexpr ULONG SPBM_SETCURRENTVALUE = 0x020B; // mp1 value; FALSE (kept) outsid
 constexpr ULONG SPBM_QUERYLIMITS = 0x020C;     // mp1 LONG* upper, mp2 LONG* lower
 constexpr USHORT SPBN_UPARROW = 0x020A;
 constexpr USHORT SPBN_DOWNARROW = 0x020B;
-constexpr USHORT SPBN_CHANGE = 0x020D;
 
 namespace platform::pm {
 
@@ -129,8 +128,9 @@ void forgetModuleDialogs(HMODULE hmod);
 LONG dialogUnitsToPixelsX(HWND hwnd, LONG units);
 LONG dialogUnitsToPixelsY(HWND hwnd, LONG units);
 
-// Gives a control the keyboard focus inside its frame (the Qt widget's
-// focus; on the test driver it is only remembered).
+// Gives a control the keyboard focus: at once when its frame is active,
+// else when the frame is next activated (it does not activate the frame).
+// controlFocus: the control of the frame that has, or last had, the focus.
 void setControlFocus(HWND control);
 HWND controlFocus(HWND frame);
 
@@ -141,16 +141,19 @@ HWND controlFocus(HWND frame);
 // frame; NULLHANDLE when there is no such template.
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 const void* pCreateParams);
-// Shows the dialog, disables its owner and runs the queue until
-// WinDismissDlg; answers the result (the dialog stays, hidden).
+// Shows and activates the dialog, disables its owner and runs the queue
+// (timers and posted messages flow) until WinDismissDlg; answers the result
+// and leaves the dialog hidden. WM_QUIT ends it with DID_CANCEL and stays
+// for the program's own loop.
 ULONG WinProcessDlg(HWND hwndDlg);
 // Ends the modal loop (or hides a modeless dialog) with `usResult`.
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
 // Load, run and destroy.
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 const void* pCreateParams);
-// The default dialog processing: push buttons and WM_CLOSE end the dialog
-// (Cancel), Enter presses the default button, Esc is Cancel.
+// The default dialog processing: WM_COMMAND ends the dialog with the
+// command's id; WM_CLOSE and Esc post WM_COMMAND DID_CANCEL; Enter presses
+// the push button with the focus, else the BS_DEFAULT one.
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
