@@ -70,8 +70,16 @@ xdotool key ctrl+s
 expect "COMMAND 381 3"
 [ "$(grep -c '^CHAR .* 115 ' "$log")" -eq 0 ] || fail "the accelerator's key reached the window too"
 
-# A second window covers the strip completely: the strip is raised, and the
-# cover keeps the focus.
+# A window over half of the strip leaves it where it is...
+"$bin/input_probe" --cover 250 250 400 70 >"$E2E_TMP/half.log" 2>&1 &
+half=$!
+E2E_PIDS+=($half)
+wait_for 20 window_named $half "Cover" || fail "the half cover did not appear"
+sleep 2
+[ "$(count COVERED)" -eq 0 ] || fail "a partly covered strip counted as covered"
+kill $half
+
+# ...one over all of it: the strip is raised, and the cover keeps the focus.
 "$bin/input_probe" --cover 250 250 400 200 >"$E2E_TMP/cover.log" 2>&1 &
 cover=$!
 E2E_PIDS+=($cover)
@@ -109,4 +117,4 @@ wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^Y=0'" ||
 xdotool getwindowgeometry --shell "$strip" | grep -q '^X=864' || fail "the strip left the screen: $(geometry)"
 
 kill $probe
-cat "$log" | grep -v HITTEST | tr "\n" ";"; echo; echo PASS
+echo PASS

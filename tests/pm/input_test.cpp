@@ -4,9 +4,12 @@
 #include "tests/harness/pm_harness.h"
 
 #include "platform/pm/accel.h"
+#include "platform/pm/help.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/null_help.h"
 #include "resources/veltrix_resources.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,35 @@ TEST_F(InputTest, ClassNamesAndIdsAreThoseTheWindowsWereMadeWith) {
     EXPECT_TRUE(WinSetOwner(menu, frame_));
     EXPECT_EQ(WinQueryWindow(menu, QW_OWNER), frame_);
     EXPECT_FALSE(WinSetOwner(menu, 0x1234));
+}
+
+// F1 through the help manager: the active window's general help, or the
+// help of the menu item under the highlight.
+TEST_F(InputTest, TheHelpKeyShowsTheActiveWindowsPanelAndAMenuItemsOwn) {
+    ::unsetenv("HELP"); // the library built next to this program
+    platform::pm::HelpViewerLog log;
+    platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(log));
+    HELPINIT hi;
+    hi.idHelpTable = ID_HELP_TABLE;
+    hi.pszHelpWindowTitle = "Help ";
+    hi.pszHelpLibraryName = "Veltrix.HLP";
+    const HWND help = WinCreateHelpInstance(hab_, &hi);
+    ASSERT_NE(help, NULLHANDLE) << hi.ulReturnCode;
+    ASSERT_TRUE(WinAssociateHelpInstance(help, frame_));
+
+    WinSetActiveWindow(HWND_DESKTOP, frame_);
+    driver_->typeKey(NullDriver::virtualKey(VK_F1));
+    dispatchPending();
+    ASSERT_FALSE(log.shown.empty());
+    EXPECT_EQ(log.shown.back().panelId, 2101);
+
+    const HWND menu = WinLoadMenu(HWND_OBJECT, 0, ID_POPUP_MENU);
+    ASSERT_TRUE(WinPopupMenu(frame_, frame_, menu, 0, 0, 0, PU_KEYBOARD));
+    driver_->pressHelpOnMenuItem(273);
+    dispatchPending();
+    EXPECT_EQ(log.shown.back().panelId, 2103);
+    WinDestroyHelpInstance(help); // its viewer writes to `log`
+    platform::pm::useHelpViewer(nullptr);
 }
 
 } // namespace
