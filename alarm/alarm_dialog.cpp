@@ -26,34 +26,6 @@ constexpr ULONG kEveryGroup = 715;
 // The broken-down time the spin fields step, normalised after every step.
 struct tm workingCopy {};
 
-struct tm alarmTime() {
-    const AlarmSettings& a = gAlarmSettings;
-    struct tm t {};
-    t.tm_sec = a.second;
-    t.tm_min = a.minute;
-    t.tm_hour = a.hour;
-    t.tm_mday = a.day;
-    t.tm_mon = a.month;
-    t.tm_year = a.year;
-    t.tm_wday = a.weekday;
-    t.tm_yday = a.dayOfYear;
-    t.tm_isdst = a.daylightSaving;
-    return t;
-}
-
-void storeAlarmTime(const struct tm& t) {
-    AlarmSettings& a = gAlarmSettings;
-    a.second = t.tm_sec;
-    a.minute = t.tm_min;
-    a.hour = t.tm_hour;
-    a.day = t.tm_mday;
-    a.month = t.tm_mon;
-    a.year = t.tm_year;
-    a.weekday = t.tm_wday;
-    a.dayOfYear = t.tm_yday;
-    a.daylightSaving = t.tm_isdst;
-}
-
 void centre(HWND hwnd) {
     SWP swp;
     WinQueryWindowPos(hwnd, &swp);
@@ -118,7 +90,7 @@ void onInitDlg(HWND hwnd) {
     setSpinLimits(hwnd, kDayField, 1, 31);
     setSpinLimits(hwnd, kMonthField, 1, 12);
     setSpinLimits(hwnd, kYearField, kAlarmFirstYear, kAlarmLastYear);
-    showTime(hwnd, alarmTime());
+    showTime(hwnd, alarmAsTm(gAlarmSettings));
 
     const std::int32_t recurrence = gAlarmSettings.recurrence;
     WinSendDlgItemMsg(hwnd, kOneTimeBox, BM_SETCHECK, MPFROMSHORT(recurrence == Once), 0);
@@ -126,7 +98,7 @@ void onInitDlg(HWND hwnd) {
     WinSendDlgItemMsg(hwnd, radio, BM_SETCHECK, MPFROMSHORT(TRUE), 0);
     enableEvery(hwnd, recurrence != Once);
     WinSetDlgItemText(hwnd, kTextField, gAlarmSettings.text);
-    workingCopy = alarmTime();
+    workingCopy = alarmAsTm(gAlarmSettings);
 }
 
 void onRecurrenceControl(HWND hwnd, ULONG id) {
@@ -175,7 +147,7 @@ void onControl(HWND hwnd, ULONG id, USHORT code) {
 }
 
 void onOk(HWND hwnd) {
-    storeAlarmTime(workingCopy);
+    storeTmInAlarm(gAlarmSettings, workingCopy);
     computeAlarmMoment();
     char text[kAlarmTextSize] = {};
     WinQueryDlgItemText(hwnd, kTextField, sizeof text, text);

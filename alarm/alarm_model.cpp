@@ -10,32 +10,6 @@ HWND alarmRingTarget = NULLHANDLE;
 
 namespace {
 
-struct tm toTm(const AlarmSettings& a) {
-    struct tm t {};
-    t.tm_sec = a.second;
-    t.tm_min = a.minute;
-    t.tm_hour = a.hour;
-    t.tm_mday = a.day;
-    t.tm_mon = a.month;
-    t.tm_year = a.year;
-    t.tm_wday = a.weekday;
-    t.tm_yday = a.dayOfYear;
-    t.tm_isdst = a.daylightSaving;
-    return t;
-}
-
-void fromTm(AlarmSettings& a, const struct tm& t) {
-    a.second = t.tm_sec;
-    a.minute = t.tm_min;
-    a.hour = t.tm_hour;
-    a.day = t.tm_mday;
-    a.month = t.tm_mon;
-    a.year = t.tm_year;
-    a.weekday = t.tm_wday;
-    a.dayOfYear = t.tm_yday;
-    a.daylightSaving = t.tm_isdst;
-}
-
 bool isDue(const AlarmSettings& a, long long d, const struct tm& now, int interval) {
     switch (a.recurrence) {
     case Once: return d < interval;
@@ -54,8 +28,34 @@ bool isDue(const AlarmSettings& a, long long d, const struct tm& now, int interv
 
 } // namespace
 
+struct tm alarmAsTm(const AlarmSettings& a) {
+    struct tm t {};
+    t.tm_sec = a.second;
+    t.tm_min = a.minute;
+    t.tm_hour = a.hour;
+    t.tm_mday = a.day;
+    t.tm_mon = a.month;
+    t.tm_year = a.year;
+    t.tm_wday = a.weekday;
+    t.tm_yday = a.dayOfYear;
+    t.tm_isdst = a.daylightSaving;
+    return t;
+}
+
+void storeTmInAlarm(AlarmSettings& a, const struct tm& t) {
+    a.second = t.tm_sec;
+    a.minute = t.tm_min;
+    a.hour = t.tm_hour;
+    a.day = t.tm_mday;
+    a.month = t.tm_mon;
+    a.year = t.tm_year;
+    a.weekday = t.tm_wday;
+    a.dayOfYear = t.tm_yday;
+    a.daylightSaving = t.tm_isdst;
+}
+
 void computeAlarmMoment() {
-    struct tm t = toTm(gAlarmSettings);
+    struct tm t = alarmAsTm(gAlarmSettings);
     // The stored fields know nothing of daylight saving: let the library decide.
     t.tm_isdst = -1;
     // mktime leaves the record alone when it fails; -1 alone cannot tell,
@@ -63,7 +63,7 @@ void computeAlarmMoment() {
     t.tm_wday = -1;
     alarmMoment = std::mktime(&t);
     alarmMomentKnown = t.tm_wday != -1;
-    if (alarmMomentKnown) fromTm(gAlarmSettings, t);
+    if (alarmMomentKnown) storeTmInAlarm(gAlarmSettings, t);
 }
 
 void checkAlarm(std::time_t now, const struct tm& localNow, int intervalSeconds) {

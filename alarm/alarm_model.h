@@ -24,6 +24,10 @@ extern HWND alarmRingTarget;
 // the next hour's minute 0) and fills in the weekday and the day of the year.
 void computeAlarmMoment();
 
+// The alarm's first nine fields as the C library's broken-down time, and back.
+struct tm alarmAsTm(const AlarmSettings& a);
+void storeTmInAlarm(AlarmSettings& a, const struct tm& t);
+
 // The due test for now (seconds since the epoch), its local broken-down
 // form and the sampling interval in whole seconds.
 void checkAlarm(std::time_t now, const struct tm& localNow, int intervalSeconds);
