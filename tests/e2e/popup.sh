@@ -117,4 +117,59 @@ wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^Y=0'" ||
 xdotool getwindowgeometry --shell "$strip" | grep -q '^X=864' || fail "the strip left the screen: $(geometry)"
 
 kill $probe
+
+# The same with the real program: its popup menu, a no-dismiss option that
+# the profile keeps, a double click that switches the display, drags.
+make_home
+vbin=$(install_program "$bin")
+printf '[VeltrixV3]\nWhatsNew1.40=0\nNoINIFile=0\nStartMaximized=0\nFloatOnTop=0\nLeftBottomX=400\nLeftBottomY=300\n' \
+  >"$vbin/Veltrix3.INI"
+"$vbin/Veltrix3" "S:\\CONFIG.SYS" >"$E2E_TMP/veltrix.log" 2>&1 &
+pid=$!
+E2E_PIDS+=($pid)
+wait_for 20 main_frame_of $pid || fail "the main window did not appear"
+main=$(main_frame_of $pid)
+menus() { xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$((main))" | wc -l; }
+place() { xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
+
+# Right clicks before the first sample do nothing; one after it opens the menu.
+# (The strip settles where its first paints put it: read its place each time.)
+opened() { read -r x y w h < <(place); xdotool mousemove --sync $((x + 5)) $((y + 5)) click 3; sleep 0.3; [ "$(menus)" -ge 1 ]; }
+wait_for 20 opened || fail "a right click opened no popup menu"
+xdotool key o p
+sleep 0.3
+open=$(menus)
+[ "$open" -ge 3 ] || fail "Options and Position did not open ($open menus)"
+xdotool key f
+sleep 0.5
+[ "$(menus)" -eq "$open" ] || fail "Float on top closed the menu"
+xdotool key Escape Escape Escape
+wait_for 10 sh -c "[ \$(xdotool search --onlyvisible --pid $pid | grep -vx $((main)) | wc -l) -eq 0 ]" ||
+  fail "Esc left the menu open"
+
+# A double click switches to the maximized display: the strip grows.
+read -r x y w h < <(place)
+xdotool mousemove --sync $((x + 5)) $((y + 5)) click --repeat 2 --delay 60 1
+taller() { read -r _ _ _ nh < <(place); [ "$nh" -gt "$h" ]; }
+wait_for 10 taller || fail "a double click did not switch the display ($(place))"
+
+# A drag moves it by as much as the pointer moved...
+read -r x y w h < <(place)
+xdotool mousemove --sync $((x + 5)) $((y + 5)) mousedown 1
+for d in 20 40 60 80; do xdotool mousemove --sync $((x + 5 + d)) $((y + 5)); sleep 0.05; done
+xdotool mouseup 1
+moved() { read -r nx _ _ _ < <(place); [ "$nx" -eq $((x + 80)) ]; }
+wait_for 10 moved || fail "the strip did not follow the drag from $x ($(place))"
+# ...and beyond the top right corner it stays on the screen.
+read -r x y w h < <(place)
+xdotool mousemove --sync $((x + 5)) $((y + 5)) mousedown 1
+for p in 300 600 900 1023; do xdotool mousemove --sync $p 0; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+read -r x y w h < <(place)
+[ "$y" -eq 0 ] && [ $((x + w)) -eq 1024 ] || fail "the strip left the screen: $x $y $w $h"
+
+wmctrl -i -c "$main"
+wait_for 20 sh -c "! kill -0 $pid" || fail "the program did not close"
+grep -q '^FloatOnTop=1' "$vbin/Veltrix3.INI" || fail "Float on top was not switched on: $(grep FloatOnTop "$vbin/Veltrix3.INI")"
 echo PASS
