@@ -169,6 +169,26 @@ sleep 0.5
 read -r x y w h < <(place)
 [ "$y" -eq 0 ] && [ $((x + w)) -eq 1024 ] || fail "the strip left the screen: $x $y $w $h"
 
+# Switched to from another window, the strip gives the activation straight back.
+"$bin/input_probe" --cover 600 100 300 200 >"$E2E_TMP/other.log" 2>&1 &
+other=$!
+E2E_PIDS+=($other)
+wait_for 20 window_named $other "Cover" || fail "the other window did not appear"
+otherwin=$(window_named $other "Cover")
+active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
+wait_for 10 sh -c "[ \$((\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'))) -eq $((otherwin)) ]" ||
+  fail "the other window did not become active"
+# (The strip's own last double click left it ignoring one focus gain: the
+# first switch may keep it.)
+wmctrl -i -a "$main"
+sleep 1
+wmctrl -i -a "$otherwin"
+sleep 0.5
+wmctrl -i -a "$main"
+sleep 1.5
+[ $(($(active))) -eq $((otherwin)) ] || fail "the strip kept the activation: $(active)"
+kill $other
+
 wmctrl -i -c "$main"
 wait_for 20 sh -c "! kill -0 $pid" || fail "the program did not close"
 grep -q '^FloatOnTop=1' "$vbin/Veltrix3.INI" || fail "Float on top was not switched on: $(grep FloatOnTop "$vbin/Veltrix3.INI")"
