@@ -6,6 +6,7 @@ top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 export VELTRIX_DRIVES="${VELTRIX_DRIVES:-C=/;S=$top/example}"
-# Keep the example's settings beside the example, not in the user's profile.
+# The profile lives beside the program (build/bin/Veltrix3.INI); the rest of
+# the configuration lookups stay inside the example, away from the user's own.
 export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$top/example/config}"
 exec "${VELTRIX_BUILD_DIR:-$top/build}/bin/Veltrix3" "S:\\CONFIG.SYS" "$@"
