@@ -343,8 +343,7 @@ bool NullDriver::takeTrackStep() {
     return true;
 }
 
-POINTL NullDriver::screenPointOf(HWND hwnd, LONG x, LONG y, HWND* frame,
-                                 POINTL* inFrame) const {
+POINTL NullDriver::screenPointOf(HWND hwnd, LONG x, LONG y, HWND* frame, POINTL* inFrame) const {
     const POINTL origin = screenOriginOf(hwnd);
     const POINTL onScreen{origin.x + x, origin.y + y};
     HWND top = hwnd;

@@ -114,7 +114,7 @@ class QtInput {
     }
 
     bool tracking = false;
-    bool buttonTrack = false;     // the held button's release ends it
+    bool buttonTrack = false;    // the held button's release ends it
     bool swallowRelease = false; // a press ended a keyboard track
 
   private:
@@ -513,7 +513,6 @@ class QtDriver final : public Driver {
     }
 
   private:
-
     int argc_ = 1;
     char name_[9] = "Veltrix3";
     char* argv_[2] = {name_, nullptr};

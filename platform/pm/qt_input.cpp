@@ -6,7 +6,8 @@ namespace platform::pm {
 namespace {
 
 USHORT virtualKeyFor(int key) {
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<USHORT>(VK_F1 + (key - Qt::Key_F1));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return static_cast<USHORT>(VK_F1 + (key - Qt::Key_F1));
     switch (key) {
     case Qt::Key_Backspace: return VK_BACKSPACE;
     case Qt::Key_Tab: return VK_TAB;

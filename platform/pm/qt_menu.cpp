@@ -169,8 +169,8 @@ class QtMenuView final : public QMenu {
   private:
     struct Entry {
         MenuItemView item;
-        QAction* action = nullptr;  // a line of the menu
-        QCheckBox* box = nullptr;   // an item of a column panel
+        QAction* action = nullptr; // a line of the menu
+        QCheckBox* box = nullptr;  // an item of a column panel
         QtMenuView* sub = nullptr;
     };
 
@@ -220,8 +220,8 @@ class QtMenuView final : public QMenu {
         }
         if (!e.action) return;
         if (item.style & MIS_STATIC) {
-            if (auto* label = qobject_cast<QLabel*>(
-                    static_cast<QWidgetAction*>(e.action)->defaultWidget()))
+            if (auto* label =
+                    qobject_cast<QLabel*>(static_cast<QWidgetAction*>(e.action)->defaultWidget()))
                 label->setText(plainText(item.text));
             return;
         }

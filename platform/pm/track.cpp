@@ -19,10 +19,10 @@ RECTL offset(RECTL r, LONG dx, LONG dy) {
 RECTL constrained(const TRACKINFO& info, RECTL r) {
     if ((info.fs & TF_GRID) && info.cxGrid > 1 && info.cyGrid > 1) {
         const LONG gx = info.cxGrid, gy = info.cyGrid;
-        const LONG x = (r.xLeft - info.rclBoundary.xLeft + gx / 2) / gx * gx +
-                       info.rclBoundary.xLeft;
-        const LONG y = (r.yBottom - info.rclBoundary.yBottom + gy / 2) / gy * gy +
-                       info.rclBoundary.yBottom;
+        const LONG x =
+            (r.xLeft - info.rclBoundary.xLeft + gx / 2) / gx * gx + info.rclBoundary.xLeft;
+        const LONG y =
+            (r.yBottom - info.rclBoundary.yBottom + gy / 2) / gy * gy + info.rclBoundary.yBottom;
         r = offset(r, x - r.xLeft, y - r.yBottom);
     }
     if (info.fs & TF_ALLINBOUNDARY) {

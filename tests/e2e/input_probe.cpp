@@ -93,9 +93,7 @@ MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         std::printf("CHAR 0x%04x %u %u%s\n", SHORT1FROMMP(mp1), SHORT1FROMMP(mp2) & 0xFF,
                     SHORT2FROMMP(mp2), (SHORT1FROMMP(mp1) & KC_KEYUP) ? " up" : "");
         break;
-    case WM_FOCUSCHANGE:
-        std::printf("FOCUS %s\n", SHORT1FROMMP(mp2) ? "gained" : "lost");
-        break;
+    case WM_FOCUSCHANGE: std::printf("FOCUS %s\n", SHORT1FROMMP(mp2) ? "gained" : "lost"); break;
     case WM_TIMER:
         // The keep-visible rule: raised, not activated, when fully covered.
         if (!WinIsWindowShowing(hwnd)) {
@@ -130,9 +128,8 @@ int main(int argc, char** argv) {
     frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Input probe",
                                cover ? "Cover" : "Input probe", 0, 0, ID_MAIN_ACCEL, &client);
     if (cover) {
-        WinSetWindowPos(frame, HWND_TOP, std::atoi(argv[2]), std::atoi(argv[3]),
-                        std::atoi(argv[4]), std::atoi(argv[5]),
-                        SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        WinSetWindowPos(frame, HWND_TOP, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                        std::atoi(argv[5]), SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     } else {
         framePrevious = WinSubclassWindow(frame, probeFrameProc);
         menu = WinLoadMenu(HWND_OBJECT, 0, ID_POPUP_MENU);

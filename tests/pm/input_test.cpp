@@ -57,8 +57,8 @@ TEST_F(InputTest, ClicksHitTestTheFrameAndReachTheWindowUnderThePointerInItsCoor
     driver_->click(client_, 10, 5, 1, KC_SHIFT);
     driver_->doubleClick(client_, 10, 5, 2);
     dispatchPending();
-    const std::vector<ULONG> mouse{WM_HITTEST,     WM_BUTTON1DOWN, WM_BUTTON1UP,    WM_BUTTON2DOWN,
-                                   WM_BUTTON2UP,   WM_BUTTON2DBLCLK};
+    const std::vector<ULONG> mouse{WM_HITTEST,     WM_BUTTON1DOWN, WM_BUTTON1UP,
+                                   WM_BUTTON2DOWN, WM_BUTTON2UP,   WM_BUTTON2DBLCLK};
     EXPECT_TRUE(sequenceMatches(
         driver_->messages(),
         {{Sent, frame_, WM_HITTEST, MPFROM2SHORT(11, 6)},
@@ -79,7 +79,8 @@ TEST_F(InputTest, ClicksHitTestTheFrameAndReachTheWindowUnderThePointerInItsCoor
 TEST_F(InputTest, AClickOnTheBorderGoesToTheFrameAndNegativePointsKeepTheirSign) {
     driver_->click(frame_, 0, 0);
     dispatchPending();
-    EXPECT_TRUE(sequenceMatches(driver_->messages(), {{Sent, frame_, WM_BUTTON1DOWN, MPFROM2SHORT(0, 0)}},
+    EXPECT_TRUE(sequenceMatches(driver_->messages(),
+                                {{Sent, frame_, WM_BUTTON1DOWN, MPFROM2SHORT(0, 0)}},
                                 {WM_BUTTON1DOWN}));
     driver_->clearMessages();
     // A point left of and below the frame (a drag that left it) stays signed.
@@ -113,11 +114,11 @@ TEST_F(InputTest, FocusMovesWithActivationAndEachSideHearsOfTheOther) {
     driver_->clearMessages();
     driver_->activateFromDesktop(NULLHANDLE);
     driver_->activateFromDesktop(frame_);
-    EXPECT_TRUE(sequenceMatches(
-        driver_->messages(),
-        {{Sent, client_, WM_FOCUSCHANGE, MPFROMHWND(0), MPFROM2SHORT(FALSE, 0)},
-         {Sent, client_, WM_FOCUSCHANGE, MPFROMHWND(0), MPFROM2SHORT(TRUE, 0)}},
-        {WM_FOCUSCHANGE}));
+    EXPECT_TRUE(
+        sequenceMatches(driver_->messages(),
+                        {{Sent, client_, WM_FOCUSCHANGE, MPFROMHWND(0), MPFROM2SHORT(FALSE, 0)},
+                         {Sent, client_, WM_FOCUSCHANGE, MPFROMHWND(0), MPFROM2SHORT(TRUE, 0)}},
+                        {WM_FOCUSCHANGE}));
     EXPECT_EQ(driver_->activations(frame_), 1);
 
     // Deactivating hands the activation back to the desktop.
@@ -125,9 +126,10 @@ TEST_F(InputTest, FocusMovesWithActivationAndEachSideHearsOfTheOther) {
     WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 0, 0, SWP_DEACTIVATE);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
     EXPECT_EQ(driver_->deactivations(frame_), 1);
-    EXPECT_TRUE(sequenceMatches(driver_->messages(),
-                                {{Sent, client_, WM_FOCUSCHANGE, MPFROMHWND(0), MPFROM2SHORT(FALSE, 0)}},
-                                {WM_FOCUSCHANGE}));
+    EXPECT_TRUE(
+        sequenceMatches(driver_->messages(),
+                        {{Sent, client_, WM_FOCUSCHANGE, MPFROMHWND(0), MPFROM2SHORT(FALSE, 0)}},
+                        {WM_FOCUSCHANGE}));
     // A window that goes takes its focus along without messages to it.
     WinSetActiveWindow(HWND_DESKTOP, other_);
     WinDestroyWindow(other_);
@@ -150,11 +152,13 @@ TEST_F(InputTest, KeysArriveAsPressAndReleaseWithFlagsScanCodeCharacterAndKey) {
         {"capital", NullDriver::characterKey('A'), KC_CHAR | KC_SCANCODE | KC_SHIFT, 'A', 0},
         {"Enter", NullDriver::characterKey('\r'), KC_CHAR | KC_VIRTUALKEY | KC_SCANCODE, 13,
          VK_NEWLINE},
-        {"Esc", NullDriver::characterKey('\x1b'), KC_CHAR | KC_VIRTUALKEY | KC_SCANCODE, 27, VK_ESC},
+        {"Esc", NullDriver::characterKey('\x1b'), KC_CHAR | KC_VIRTUALKEY | KC_SCANCODE, 27,
+         VK_ESC},
         {"Shift alone", NullDriver::virtualKey(VK_SHIFT, true),
          KC_VIRTUALKEY | KC_SCANCODE | KC_SHIFT, 0, VK_SHIFT},
         {"Ctrl+x", NullDriver::characterKey('x', true), KC_CHAR | KC_SCANCODE | KC_CTRL, 'x', 0},
-        {"F3 without a table", NullDriver::virtualKey(VK_F3), KC_VIRTUALKEY | KC_SCANCODE, 0, VK_F3},
+        {"F3 without a table", NullDriver::virtualKey(VK_F3), KC_VIRTUALKEY | KC_SCANCODE, 0,
+         VK_F3},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,11 +215,10 @@ TEST_F(InputTest, TheFramesAcceleratorsTurnPressesIntoCommandsAndSwallowTheirRel
         const auto seen = sentOf({WM_COMMAND, WM_CHAR});
         if (c.command) {
             // To the frame, which hands it to its client; no WM_CHAR at all.
-            EXPECT_TRUE(sequenceMatches(
-                seen,
-                {{Sent, frame_, WM_COMMAND, MPFROMSHORT(*c.command),
-                  MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE)},
-                 {Sent, client_, WM_COMMAND, MPFROMSHORT(*c.command)}}));
+            EXPECT_TRUE(
+                sequenceMatches(seen, {{Sent, frame_, WM_COMMAND, MPFROMSHORT(*c.command),
+                                        MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE)},
+                                       {Sent, client_, WM_COMMAND, MPFROMSHORT(*c.command)}}));
         } else {
             ASSERT_EQ(seen.size(), 2u);
             EXPECT_EQ(seen[0].msg, WM_CHAR);

@@ -129,11 +129,11 @@ TEST_F(PopupMenuTest, AnOrdinaryItemClosesTheMenuBeforeItsCommandArrives) {
 TEST_F(PopupMenuTest, SystemCommandItemsSendSystemCommandsAndUnchoosableItemsSendNothing) {
     ASSERT_TRUE(driver_->chooseMenuItem(kHelpIndex));
     dispatchPending();
-    EXPECT_TRUE(sequenceMatches(driver_->messages(),
-                                {{Posted, frame_, WM_SYSCOMMAND, MPFROMSHORT(kHelpIndex),
-                                  MPFROM2SHORT(CMDSRC_MENU, FALSE)},
-                                 {Sent, frame_, WM_SYSCOMMAND, MPFROMSHORT(kHelpIndex)}},
-                                {WM_SYSCOMMAND, WM_COMMAND}));
+    EXPECT_TRUE(sequenceMatches(
+        driver_->messages(),
+        {{Posted, frame_, WM_SYSCOMMAND, MPFROMSHORT(kHelpIndex), MPFROM2SHORT(CMDSRC_MENU, FALSE)},
+         {Sent, frame_, WM_SYSCOMMAND, MPFROMSHORT(kHelpIndex)}},
+        {WM_SYSCOMMAND, WM_COMMAND}));
 
     ASSERT_TRUE(WinPopupMenu(frame_, frame_, menu_, 0, 0, 0, 0));
     driver_->clearMessages();

@@ -229,7 +229,8 @@ TEST_F(QtInputTest, HintsAreTextAndColumnBreaksMakeColumnsOfCheckBoxes) {
                                   "over Veltrix window"}));
 
     // Exclude drives: C..H, I..N, O..T, U..Z.
-    WinSendMsg(menu_, MM_SETITEMATTR, MPFROM2SHORT(401, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+    WinSendMsg(menu_, MM_SETITEMATTR, MPFROM2SHORT(401, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
     options->setActiveAction(actionTitled(options, "&Exclude drives"));
     key(options, Qt::Key_Right, "");
     QMenu* exclude = menuWidget(submenu(kExclude));
@@ -247,7 +248,8 @@ TEST_F(QtInputTest, HintsAreTextAndColumnBreaksMakeColumnsOfCheckBoxes) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].mp1, MPFROMSHORT(402));
     EXPECT_TRUE(exclude->isVisible());
-    WinSendMsg(menu_, MM_SETITEMATTR, MPFROM2SHORT(402, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+    WinSendMsg(menu_, MM_SETITEMATTR, MPFROM2SHORT(402, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
     EXPECT_TRUE(boxes[1]->isChecked());
 }
 
