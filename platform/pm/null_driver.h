@@ -156,7 +156,9 @@ class NullDriver final : public Driver {
     bool openSubmenu(USHORT id);
     // F1 on item `id` while the menu is open.
     void pressHelpOnMenuItem(USHORT id);
-    // Esc: the whole menu closes.
+    // The menu is dismissed (Esc until nothing is left, a click elsewhere):
+    // WM_MENUEND for each open submenu, innermost first, then the popup.
+    // (On Qt one Esc closes one level; each level's WM_MENUEND is the same.)
     void closeMenu();
 
     // WinTrackRect answered from a script: each step is taken when the loop
@@ -173,8 +175,12 @@ class NullDriver final : public Driver {
         static TrackStep wait(std::uint64_t ms) { return {Kind::Wait, 0, 0, 0, ms}; }
     };
     // The steps for the next WinTrackRect. A track with no script left, or
-    // whose script ends before the track does, is cancelled and counted in
-    // unansweredTracks().
+    // whose script ends before the track does, is cancelled and counted.
+    // The track of a press follows it: after pressButton the script runs
+    // (release() ends it); after click() the button is up again before the
+    // press is handled, so that track ends at once where it began, as a
+    // click, and takes no script. A track started otherwise (a sent
+    // WM_BUTTON1DOWN) runs from the keyboard: Enter ends it.
     void scriptTrack(std::vector<TrackStep> steps);
     const std::vector<TrackRequest>& tracks() const { return tracks_; }
     // Tracks nobody answered since the last call (the harness expects none).
