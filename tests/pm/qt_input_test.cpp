@@ -12,14 +12,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -33,7 +36,30 @@ HWND menuOfTest = 0;
 
 constexpr USHORT kFloatOnTop = 273, kPosition = 127, kOptions = 272, kExclude = 399;
 
+// A drag as a user makes it, one step per tick of timer 1 while the track
+// runs: Qt events sent to the frame's widget.
+struct Drag {
+    QWidget* widget = nullptr;
+    std::vector<std::function<void()>> steps;
+    std::size_t next = 0;
+    BOOL result = FALSE;
+    RECTL rect;
+} drag;
+
 MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_TIMER && LONGFROMMP(mp1) == 1 && drag.next < drag.steps.size())
+        drag.steps[drag.next++]();
+    if (msg == WM_BUTTON1DOWN && !drag.steps.empty()) {
+        SWP swp;
+        WinQueryWindowPos(WinQueryWindow(hwnd, QW_PARENT), &swp);
+        TRACKINFO ti;
+        ti.cxKeyboard = ti.cyKeyboard = 8;
+        ti.rclTrack = RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+        WinQueryWindowRect(HWND_DESKTOP, &ti.rclBoundary);
+        ti.fs = TF_MOVE | TF_STANDARD | TF_ALLINBOUNDARY;
+        drag.result = WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti);
+        drag.rect = ti.rclTrack;
+    }
     switch (msg) {
     case WM_BUTTON1DOWN:
     case WM_BUTTON1UP:
@@ -58,6 +84,7 @@ class QtInputTest : public ::testing::Test {
   protected:
     void SetUp() override {
         heard.clear();
+        drag = Drag{};
         hab_ = WinInitialize(0);
         WinCreateMsgQueue(hab_, 0);
         registerVeltrixResources();
@@ -159,6 +186,51 @@ TEST_F(QtInputTest, KeysCarryTheirCharacterAndAcceleratorsBecomeCommands) {
     EXPECT_EQ(SHORT1FROMMP(seen[3].mp1) & KC_KEYUP, KC_KEYUP);
     EXPECT_EQ(seen[4].msg, WM_COMMAND);
     EXPECT_EQ(seen[4].mp1, MPFROMSHORT(381));
+}
+
+TEST_F(QtInputTest, ADragMovesTheFrameWithThePointerAndArrowsMoveItByKeyboardSteps) {
+    // The frame's top left is Qt's (100, 768 - 100 - 40); the press is 10 in.
+    const QPoint start = widget_->mapToGlobal(QPoint(10, 10));
+    QCursor::setPos(start);
+    auto moveTo = [this](QPoint global) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(widget_->mapFromGlobal(global)), QPointF(global),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget_, &e);
+    };
+    drag.steps = {[=] { moveTo(start + QPoint(30, -10)); },
+                  [=] { moveTo(start + QPoint(50, -20)); },
+                  [this] { key(widget_, Qt::Key_Left, ""); },
+                  [=, this] {
+                      mouse(QEvent::MouseButtonRelease, Qt::LeftButton,
+                            widget_->mapFromGlobal(start + QPoint(50, -20)));
+                  }};
+    WinStartTimer(hab_, client_, 1, 20);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, {10, 10});
+    // Dispatching the press runs the track on the ticks.
+    EXPECT_TRUE(take({WM_BUTTON1UP}).empty()) << "the release that ended the track is no click";
+    EXPECT_EQ(drag.next, 4u);
+    EXPECT_TRUE(drag.result);
+    // 50 right, 20 up, then one keyboard step left.
+    EXPECT_EQ(drag.rect.xLeft, 100 + 50 - 8);
+    EXPECT_EQ(drag.rect.yBottom, 100 + 20);
+    SWP swp;
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_EQ(swp.x, 142);
+    EXPECT_EQ(swp.y, 120);
+    EXPECT_EQ(widget_->geometry().topLeft(),
+              QPoint(142, widget_->screen()->geometry().height() - 160));
+
+    // Esc cancels: the frame goes back.
+    drag = Drag{};
+    drag.steps = {[=, this] { moveTo(widget_->mapToGlobal(QPoint(10, 10)) + QPoint(200, 0)); },
+                  [this] { key(widget_, Qt::Key_Escape, "\x1b"); }};
+    QCursor::setPos(widget_->mapToGlobal(QPoint(10, 10)));
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, {10, 10});
+    take({});
+    EXPECT_FALSE(drag.result);
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_EQ(swp.x, 142);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {10, 10});
 }
 
 TEST_F(QtInputTest, ANoDismissItemKeepsTheMenusUpAndItsCheckMarkFollows) {
