@@ -11,7 +11,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <set>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -160,6 +162,29 @@ class LinuxProcesses final : public Processes {
         if (loadFd_ < 0) loadFd_ = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
         if (procFd_ < 0 || loadFd_ < 0) return ERROR_ACCESS_DENIED;
 
+        // "load1 load5 load15 running/total lastpid": the total is the
+        // kernel's task count at full width (sysinfo's is 16 bits), the last
+        // pid the newest task.
+        char text[128];
+        ssize_t len = pread(loadFd_, text, sizeof text - 1, 0);
+        if (len <= 0) return ERROR_NOT_READY;
+        text[len] = '\0';
+        const char* slash = std::strchr(text, '/');
+        if (!slash) return ERROR_NOT_READY;
+        char* end = nullptr;
+        const unsigned long tasks = std::strtoul(slash + 1, &end, 10);
+        const unsigned long lastPid = std::strtoul(end, nullptr, 10);
+        threads = static_cast<ULONG>(tasks);
+
+        // No task was created (the newest pid is the same) and none ended
+        // (without creations the total could only fall): the processes are
+        // those of last time, and the directory need not be read again. Only
+        // where the totals are our own (not inside a pid namespace).
+        if (countKnown_ && inInitialPidNamespace() && tasks == lastTasks_ && lastPid == lastPid_) {
+            processes = lastProcesses_;
+            return NO_ERROR;
+        }
+
         // Numeric entries of /proc, read straight from the directory stream.
         ULONG n = 0;
         if (lseek(procFd_, 0, SEEK_SET) < 0) return ERROR_NOT_READY;
@@ -177,16 +202,11 @@ class LinuxProcesses final : public Processes {
                 off += reclen;
             }
         }
-        // Threads: "load1 load5 load15 running/total lastpid". The total is
-        // the kernel's task count at full width (sysinfo's is 16 bits).
-        char text[128];
-        ssize_t len = pread(loadFd_, text, sizeof text - 1, 0);
-        if (len <= 0) return ERROR_NOT_READY;
-        text[len] = '\0';
-        const char* slash = std::strchr(text, '/');
-        if (!slash) return ERROR_NOT_READY;
         processes = n;
-        threads = static_cast<ULONG>(std::strtoul(slash + 1, nullptr, 10));
+        lastProcesses_ = n;
+        lastTasks_ = tasks;
+        lastPid_ = lastPid;
+        countKnown_ = true;
         return NO_ERROR;
     }
 
@@ -240,8 +260,33 @@ class LinuxProcesses final : public Processes {
 
   private:
     std::mutex lock_;
+    // Whether this process sees the machine's own pids: inside a pid
+    // namespace the task total counts other namespaces too. Asked once.
+    bool inInitialPidNamespace() {
+        if (namespaceChecked_) return initialNamespace_;
+        namespaceChecked_ = true;
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("NSpid:", 0) != 0) continue;
+            std::istringstream ids(line.substr(6));
+            int count = 0;
+            std::string id;
+            while (ids >> id)
+                ++count;
+            initialNamespace_ = count == 1;
+        }
+        return initialNamespace_;
+    }
+
     int procFd_ = -1;
     int loadFd_ = -1;
+    bool countKnown_ = false;
+    ULONG lastProcesses_ = 0;
+    unsigned long lastTasks_ = 0;
+    unsigned long lastPid_ = 0;
+    bool namespaceChecked_ = false;
+    bool initialNamespace_ = false;
 };
 
 } // namespace

@@ -268,6 +268,32 @@ TEST(ProcStatus, ModuleNamesAndShortBuffers) {
     EXPECT_EQ(t, 1u);
 }
 
+// The count read a moment ago is reused only while no task started or
+// ended: a child that comes and goes is counted, then no longer.
+TEST(ProcStatus, CheapCountsFollowProcessesThatStartAndEnd) {
+    // The cheap count equals /proc's when /proc did not change around it.
+    auto countMatchesProc = [] {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            auto before = procTable();
+            ULONG processes = 0, threads = 0;
+            EXPECT_EQ(DosQueryProcessCounts(&processes, &threads), NO_ERROR);
+            if (before == procTable()) return processes == boundsOf(before, before).low.processes;
+        }
+        return true; // too busy to tell
+    };
+    ULONG warm = 0, threads = 0;
+    ASSERT_EQ(DosQueryProcessCounts(&warm, &threads), NO_ERROR);
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    EXPECT_TRUE(countMatchesProc()) << "a new process is counted";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(countMatchesProc()) << "an ended process is no longer counted";
+}
+
 TEST(KillProcess, EndsTheProcessItNames) {
     pid_t child = fork();
     if (child == 0) {
