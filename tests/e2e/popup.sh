@@ -16,6 +16,10 @@ E2E_PIDS+=($probe)
 wait_for 20 window_named $probe "Input probe" || fail "the probe's window did not appear"
 strip=$(window_named $probe "Input probe")
 
+# pointer_to <x> <y> [more xdotool commands]: moves the pointer there first.
+# (xdotool's --sync waits for a motion, which never comes when the pointer
+# is there already.)
+pointer_to() { xdotool mousemove "$1" "$2"; sleep 0.1; shift 2; [ $# -eq 0 ] || xdotool "$@"; }
 # expect <text>: waits for a line of the probe's log.
 expect() { wait_for 10 grep -qx -- "$1" "$log" || { cat "$log" >&2; fail "never saw: $1"; }; }
 # count <text>: how often a line came.
@@ -29,7 +33,7 @@ wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^Y=428'" 
   fail "the strip is not where it was put: $(geometry)"
 
 # Right click: the menu opens at the pointer, the owner is told.
-xdotool mousemove --sync 320 448 click 3
+pointer_to 320 448 click 3
 expect "BUTTON2DOWN 19 18"
 expect "INITMENU 32773"
 wait_for 10 sh -c "[ \$(xdotool search --onlyvisible --pid $probe | wc -l) -ge 2 ]" ||
@@ -59,7 +63,7 @@ wait_for 10 sh -c "[ \$(xdotool search --onlyvisible --pid $probe | wc -l) -eq 1
   fail "the menu stayed on the screen"
 
 # A double click: its second press arrives as a double click.
-xdotool mousemove --sync 330 445 click --repeat 2 --delay 60 1
+pointer_to 330 445 click --repeat 2 --delay 60 1
 expect "BUTTON1DBLCLK"
 
 # Keys reach the strip with their releases; an accelerator becomes a command.
@@ -100,16 +104,16 @@ active=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')
 kill $cover
 
 # A drag moves the strip with the pointer...
-xdotool mousemove --sync 320 448 mousedown 1
-for x in 340 370 400 420; do xdotool mousemove --sync $x 448; sleep 0.05; done
+pointer_to 320 448 mousedown 1
+for x in 340 370 400 420; do pointer_to $x 448; sleep 0.05; done
 xdotool mouseup 1
 expect "TRACKED 400 300"
 wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^X=400'" ||
   fail "the strip did not follow the pointer: $(geometry)"
 
 # ...and never beyond the screen's edges.
-xdotool mousemove --sync 420 448 mousedown 1
-for x in 600 800 1000 1023; do xdotool mousemove --sync $x 5; sleep 0.05; done
+pointer_to 420 448 mousedown 1
+for x in 600 800 1000 1023; do pointer_to $x 5; sleep 0.05; done
 xdotool mouseup 1
 expect "TRACKED 864 728"
 wait_for 10 sh -c "xdotool getwindowgeometry --shell $strip | grep -q '^Y=0'" ||
@@ -134,7 +138,7 @@ place() { xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$4} /Absolute up
 
 # Right clicks before the first sample do nothing; one after it opens the menu.
 # (The strip settles where its first paints put it: read its place each time.)
-opened() { read -r x y w h < <(place); xdotool mousemove --sync $((x + 5)) $((y + 5)) click 3; sleep 0.3; [ "$(menus)" -ge 1 ]; }
+opened() { read -r x y w h < <(place); pointer_to $((x + 5)) $((y + 5)) click 3; sleep 0.3; [ "$(menus)" -ge 1 ]; }
 wait_for 20 opened || fail "a right click opened no popup menu"
 xdotool key o p
 sleep 0.3
@@ -149,21 +153,21 @@ wait_for 10 sh -c "[ \$(xdotool search --onlyvisible --pid $pid | grep -vx $((ma
 
 # A double click switches to the maximized display: the strip grows.
 read -r x y w h < <(place)
-xdotool mousemove --sync $((x + 5)) $((y + 5)) click --repeat 2 --delay 60 1
+pointer_to $((x + 5)) $((y + 5)) click --repeat 2 --delay 60 1
 taller() { read -r _ _ _ nh < <(place); [ "$nh" -gt "$h" ]; }
 wait_for 10 taller || fail "a double click did not switch the display ($(place))"
 
 # A drag moves it by as much as the pointer moved...
 read -r x y w h < <(place)
-xdotool mousemove --sync $((x + 5)) $((y + 5)) mousedown 1
-for d in 20 40 60 80; do xdotool mousemove --sync $((x + 5 + d)) $((y + 5)); sleep 0.05; done
+pointer_to $((x + 5)) $((y + 5)) mousedown 1
+for d in 20 40 60 80; do pointer_to $((x + 5 + d)) $((y + 5)); sleep 0.05; done
 xdotool mouseup 1
 moved() { read -r nx _ _ _ < <(place); [ "$nx" -eq $((x + 80)) ]; }
 wait_for 10 moved || fail "the strip did not follow the drag from $x ($(place))"
 # ...and beyond the top right corner it stays on the screen.
 read -r x y w h < <(place)
-xdotool mousemove --sync $((x + 5)) $((y + 5)) mousedown 1
-for p in 300 600 900 1023; do xdotool mousemove --sync $p 0; sleep 0.05; done
+pointer_to $((x + 5)) $((y + 5)) mousedown 1
+for p in 300 600 900 1023; do pointer_to $p 0; sleep 0.05; done
 xdotool mouseup 1
 sleep 0.5
 read -r x y w h < <(place)
