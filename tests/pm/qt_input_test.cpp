@@ -270,6 +270,28 @@ TEST_F(QtInputTest, ANoDismissItemKeepsTheMenusUpAndItsCheckMarkFollows) {
     EXPECT_EQ(platform::pm::openPopupMenu(), NULLHANDLE);
 }
 
+TEST_F(QtInputTest, ButtonOneChoosesButNotTheReleaseOfThePressThatOpenedTheMenu) {
+    popup();
+    key(menuWidget(menu_), Qt::Key_O, "o");
+    QMenu* options = menuWidget(submenu(kOptions));
+    ASSERT_NE(options, nullptr);
+    QAction* beep = actionTitled(options, "&Beep");
+    ASSERT_NE(beep, nullptr);
+    const QPoint at = options->actionGeometry(beep).center();
+    // The right button's release after the press on the strip opened the menu.
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, at, options);
+    // The right button does not choose here (PU_MOUSEBUTTON1 only).
+    mouse(QEvent::MouseButtonPress, Qt::RightButton, at, options);
+    mouse(QEvent::MouseButtonRelease, Qt::RightButton, at, options);
+    EXPECT_TRUE(take({WM_COMMAND}).empty());
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, at, options);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, at, options);
+    const auto seen = take({WM_COMMAND});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].mp1, MPFROMSHORT(275));
+    EXPECT_TRUE(options->isVisible()) << "Beep stays open";
+}
+
 TEST_F(QtInputTest, AnOrdinaryItemClosesEverythingBeforeItsCommand) {
     popup();
     QMenu* root = menuWidget(menu_);
