@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::pm {
