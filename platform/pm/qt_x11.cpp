@@ -1,5 +1,7 @@
 #include "platform/pm/qt_x11.h"
 
+#include "platform/clock.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 
@@ -83,9 +85,14 @@ class StackingWatch final : public QAbstractNativeEventFilter {
 
     // Whether the window is the topmost managed window now.
     bool onTop(xcb_window_t w) {
-        if (stale_) {
+        // Read again at least every few seconds too, should a change ever
+        // go unannounced (another part of the toolkit resetting the root's
+        // event mask, say).
+        const std::uint64_t now = platform::clock().millisecondsSinceBoot();
+        if (stale_ || now - readAt_ >= kTrustMs) {
             order_ = stackingOrder(c_, root_);
             stale_ = false;
+            readAt_ = now;
         }
         return !order_.empty() && order_.back() == w;
     }
@@ -97,7 +104,9 @@ class StackingWatch final : public QAbstractNativeEventFilter {
     xcb_window_t root_;
     xcb_atom_t stacking_ = XCB_ATOM_NONE;
     const QCoreApplication* app_ = QCoreApplication::instance();
+    static constexpr std::uint64_t kTrustMs = 5000;
     std::vector<xcb_window_t> order_;
+    std::uint64_t readAt_ = 0;
     bool stale_ = true;
 };
 
