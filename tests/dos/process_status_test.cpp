@@ -271,15 +271,21 @@ TEST(ProcStatus, ModuleNamesAndShortBuffers) {
 // The count read a moment ago is reused only while no task started or
 // ended: a child that comes and goes is counted, then no longer.
 TEST(ProcStatus, CheapCountsFollowProcessesThatStartAndEnd) {
-    // The cheap count equals /proc's when /proc did not change around it.
+    // The cheap count equals /proc's when /proc did not change around it. A
+    // process that came and went between the two looks can still be seen
+    // by the count, so one matching quiet look is enough; a stale count
+    // never matches.
     auto countMatchesProc = [] {
+        bool quietLook = false;
         for (int attempt = 0; attempt < 20; ++attempt) {
             auto before = procTable();
             ULONG processes = 0, threads = 0;
             EXPECT_EQ(DosQueryProcessCounts(&processes, &threads), NO_ERROR);
-            if (before == procTable()) return processes == boundsOf(before, before).low.processes;
+            if (before != procTable()) continue;
+            quietLook = true;
+            if (processes == boundsOf(before, before).low.processes) return true;
         }
-        return true; // too busy to tell
+        return !quietLook; // too busy to tell
     };
     ULONG warm = 0, threads = 0;
     ASSERT_EQ(DosQueryProcessCounts(&warm, &threads), NO_ERROR);
