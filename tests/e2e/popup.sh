@@ -159,19 +159,24 @@ wait_for 10 taller || fail "a double click did not switch the display ($(place))
 
 # A drag moves it by as much as the pointer moved...
 read -r x y w h < <(place)
+# (On a loaded machine the pointer's motions arrive late: the button goes
+# up only once the strip has followed them.)
 pointer_to $((x + 5)) $((y + 5)) mousedown 1
 for d in 20 40 60 80; do pointer_to $((x + 5 + d)) $((y + 5)); sleep 0.05; done
-xdotool mouseup 1
 moved() { read -r nx _ _ _ < <(place); [ "$nx" -eq $((x + 80)) ]; }
 wait_for 10 moved || fail "the strip did not follow the drag from $x ($(place))"
+xdotool mouseup 1
+sleep 0.3
+moved || fail "the strip did not stay where the drag ended ($(place))"
 # ...and beyond the top right corner it stays on the screen.
 read -r x y w h < <(place)
 pointer_to $((x + 5)) $((y + 5)) mousedown 1
 for p in 300 600 900 1023; do pointer_to $p 0; sleep 0.05; done
+in_corner() { read -r nx ny nw _ < <(place); [ "$ny" -eq 0 ] && [ $((nx + nw)) -eq 1024 ]; }
+wait_for 10 in_corner || fail "the strip left the screen: $(place)"
 xdotool mouseup 1
-sleep 0.5
-read -r x y w h < <(place)
-[ "$y" -eq 0 ] && [ $((x + w)) -eq 1024 ] || fail "the strip left the screen: $x $y $w $h"
+sleep 0.3
+in_corner || fail "the strip left the screen after the release: $(place)"
 
 # Switched to from another window, the strip gives the activation straight back.
 "$bin/input_probe" --cover 600 100 300 200 >"$E2E_TMP/other.log" 2>&1 &
