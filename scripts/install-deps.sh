@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxres-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb openbox xdotool x11-utils wmctrl imagemagick
   locales fonts-urw-base35 fonts-dejavu-core
 )
