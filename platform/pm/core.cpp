@@ -201,6 +201,12 @@ void driverPostInput(const QMSG& message) {
     state().queue.push_back(message);
 }
 
+void driverTerminationRequested() {
+    for (const auto& [hwnd, w] : state().windows)
+        if (w.isFrame && w.parent == HWND_DESKTOP && (w.frameFlags & FCF_TASKLIST) && !w.destroying)
+            WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+}
+
 void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
     Window* w = findWindow(frame);
     if (!w) return;
@@ -469,8 +475,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
     if (pszClientClass && *pszClientClass) {
         // The frame's controls show with the frame: the client is visible
         // whatever style it was given.
-        const HWND client = createWindow(frame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE, 0, 0, 0, 0,
-                                         frame, FID_CLIENT, 0, nullptr, nullptr, true);
+        const HWND client = createWindow(frame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE,
+                                         0, 0, 0, 0, frame, FID_CLIENT, 0, nullptr, nullptr, true);
         if (!client) {
             WinDestroyWindow(frame);
             return NULLHANDLE;
@@ -568,7 +574,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
                        MPFROM2SHORT(static_cast<USHORT>(w->cx), static_cast<USHORT>(w->cy)));
     }
     if ((w = findWindow(hwnd)) == nullptr) return FALSE;
-    if ((swp.fl & SWP_ZORDER) && swp.hwndInsertBehind == HWND_TOP && topFrame) s.driver->frameRaised(hwnd);
+    if ((swp.fl & SWP_ZORDER) && swp.hwndInsertBehind == HWND_TOP && topFrame)
+        s.driver->frameRaised(hwnd);
     if ((swp.fl & SWP_DEACTIVATE) && !(swp.fl & SWP_ACTIVATE) && topFrame && s.active == hwnd)
         changeFocus(NULLHANDLE, false);
     if (swp.fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);

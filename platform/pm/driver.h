@@ -178,6 +178,10 @@ std::unique_ptr<Driver> makeQtDriver();
 
 // Entry points for drivers feeding back what the user or the desktop did.
 void driverPostInput(const QMSG& message);
+// The session asks the program to end (SIGTERM, SIGHUP, SIGINT): every frame
+// with a task-list entry is asked to close, as when the user closes it, so
+// that the program ends in its usual orderly way.
+void driverTerminationRequested();
 // The window manager moved or sized a frame: take it as the new state.
 void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy);
 // Default processing that other rooms of the window system add (the help

@@ -19,12 +19,18 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
 #include <QPointer>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
+#include <unistd.h>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -303,6 +309,52 @@ QMessageBox::Icon iconFor(ULONG style) {
     }
 }
 
+// Termination signals become a close request on our queue: the handler only
+// writes a byte to a pipe, which the event loop watches.
+class TerminationWatch {
+  public:
+    TerminationWatch() {
+        if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        writeEnd = fds_[1];
+        notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char drain[64];
+            while (read(fds_[0], drain, sizeof drain) > 0) {
+            }
+            driverTerminationRequested();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {
+            const int saved = errno;
+            const char byte = 1;
+            if (writeEnd >= 0) (void)!write(writeEnd, &byte, 1);
+            errno = saved;
+        };
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &sa, &previous_[i]);
+    }
+    ~TerminationWatch() {
+        if (writeEnd < 0) return;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &previous_[i], nullptr);
+        notifier_.reset();
+        writeEnd = -1;
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    TerminationWatch(const TerminationWatch&) = delete;
+    TerminationWatch& operator=(const TerminationWatch&) = delete;
+
+  private:
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+    static inline int writeEnd = -1;
+    int fds_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    struct sigaction previous_[std::size(kSignals)]{};
+};
+
 class QtDriver final : public Driver {
   public:
     QtDriver() {
@@ -318,12 +370,14 @@ class QtDriver final : public Driver {
         wake_->setSingleShot(true);
         input_ = std::make_unique<QtInput>();
         popup_ = std::make_unique<QtPopupMenu>();
+        termination_ = std::make_unique<TerminationWatch>();
     }
 
     ~QtDriver() override {
         for (auto& [h, f] : frames_)
             delete f;
         frames_.clear();
+        termination_.reset();
         popup_.reset();
         input_.reset();
         wake_.reset();
@@ -518,6 +572,7 @@ class QtDriver final : public Driver {
     char* argv_[2] = {name_, nullptr};
     QApplication* app_ = nullptr;
     std::unique_ptr<QTimer> wake_;
+    std::unique_ptr<TerminationWatch> termination_;
     std::unique_ptr<QtInput> input_;
     std::unique_ptr<QtPopupMenu> popup_;
     QPointer<QtFrame> tracked_;

@@ -39,10 +39,21 @@ wait_for 20 sh -c "! kill -0 $first" || fail "the first copy did not close"
 rc=0; wait $first || rc=$?
 [ $rc -eq 0 ] || fail "the first copy ended with $rc"
 
-# Now the guard is free: a new copy starts without asking.
+# Now the guard is free: a new copy starts without asking (on a profile
+# that knows nothing yet of any run).
+skip_whats_new "$bin"
 "$bin/Veltrix3" "S:\\CONFIG.SYS" >"$E2E_TMP/third.log" 2>&1 &
 third=$!
 E2E_PIDS+=($third)
 wait_for 20 main_frame_of $third || fail "a copy after the first did not start"
-kill $third
+
+# A termination signal (the session ending) closes it in order: exit code 0
+# and the settings saved.
+sleep 0.5
+kill -TERM $third
+wait_for 20 sh -c "! kill -0 $third" || fail "SIGTERM did not end the program"
+rc=0
+wait $third || rc=$?
+[ $rc -eq 0 ] || fail "SIGTERM ended the program with $rc"
+grep -q '^NoINIFile=0' "$bin/Veltrix3.INI" || fail "SIGTERM ended the program without saving its settings"
 echo PASS

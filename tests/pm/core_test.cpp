@@ -218,4 +218,16 @@ TEST_F(CoreTest, UnknownClassesAndDeadWindowsAreRefused) {
     EXPECT_EQ(WinStartTimer(hab_, 0x7FFFFFFF, 9, 10), 0u);
 }
 
+TEST_F(CoreTest, TerminationAsksEveryTaskListFrameToClose) {
+    ULONG flags = FCF_BORDER; // no task-list entry
+    HWND other = 0;
+    const HWND quiet = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Probe", "", 0, 0, 0, &other);
+    driver_->clearMessages();
+    platform::pm::driverTerminationRequested();
+    EXPECT_TRUE(sequenceMatches(driver_->messages(), {{Posted, frame_, WM_CLOSE}}, {WM_CLOSE}));
+    dispatchPending();
+    EXPECT_TRUE(quitSeen_) << "the client's default ends the loop";
+    WinDestroyWindow(quiet);
+}
+
 } // namespace
