@@ -1,6 +1,6 @@
-// Processes and threads from /proc. Counting reads one directory and one
-// small file; the full listing reads a few files per process and thread and
-// is meant for snapshots a person asked for.
+// Processes and threads from /proc. Counting reads two small files, and the
+// directory only when a task started or ended; the full listing reads a few
+// files per process and thread and is meant for snapshots a person asked for.
 #include "platform/dos/linux_backends.h"
 
 #include "platform/dos/dos.h"
@@ -11,12 +11,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <set>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::dos {
 
@@ -160,27 +159,30 @@ class LinuxProcesses final : public Processes {
         std::lock_guard<std::mutex> hold(lock_);
         if (procFd_ < 0) procFd_ = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (loadFd_ < 0) loadFd_ = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+        if (statFd_ < 0) statFd_ = open("/proc/stat", O_RDONLY | O_CLOEXEC);
         if (procFd_ < 0 || loadFd_ < 0) return ERROR_ACCESS_DENIED;
 
         // "load1 load5 load15 running/total lastpid": the total is the
-        // kernel's task count at full width (sysinfo's is 16 bits), the last
-        // pid the newest task.
+        // kernel's task count at full width (sysinfo's is 16 bits).
         char text[128];
         ssize_t len = pread(loadFd_, text, sizeof text - 1, 0);
         if (len <= 0) return ERROR_NOT_READY;
         text[len] = '\0';
         const char* slash = std::strchr(text, '/');
         if (!slash) return ERROR_NOT_READY;
-        char* end = nullptr;
-        const unsigned long tasks = std::strtoul(slash + 1, &end, 10);
-        const unsigned long lastPid = std::strtoul(end, nullptr, 10);
+        const unsigned long tasks = std::strtoul(slash + 1, nullptr, 10);
         threads = static_cast<ULONG>(tasks);
 
-        // No task was created (the newest pid is the same) and none ended
-        // (without creations the total could only fall): the processes are
-        // those of last time, and the directory need not be read again. Only
-        // where the totals are our own (not inside a pid namespace).
-        if (countKnown_ && inInitialPidNamespace() && tasks == lastTasks_ && lastPid == lastPid_) {
+        // The kernel counts every task it creates (the forks line of
+        // /proc/stat) in the same step that makes the task visible, and
+        // without creations the task total can only fall: while both are
+        // as last time, the processes are those of last time and the
+        // directory need not be read again. Both are machine-wide, so inside
+        // a container others' tasks only cost a fresh read, never a stale
+        // count. Read before the directory, so a change while reading it
+        // shows next time.
+        const unsigned long forks = forksSoFar();
+        if (countKnown_ && forks != 0 && tasks == lastTasks_ && forks == lastForks_) {
             processes = lastProcesses_;
             return NO_ERROR;
         }
@@ -205,8 +207,10 @@ class LinuxProcesses final : public Processes {
         processes = n;
         lastProcesses_ = n;
         lastTasks_ = tasks;
-        lastPid_ = lastPid;
-        countKnown_ = true;
+        lastForks_ = forks;
+        // A task total below the processes seen is no live total (some
+        // sandboxes show a fixed one): never reuse a count on its word.
+        countKnown_ = tasks >= n;
         return NO_ERROR;
     }
 
@@ -260,33 +264,32 @@ class LinuxProcesses final : public Processes {
 
   private:
     std::mutex lock_;
-    // Whether this process sees the machine's own pids: inside a pid
-    // namespace the task total counts other namespaces too. Asked once.
-    bool inInitialPidNamespace() {
-        if (namespaceChecked_) return initialNamespace_;
-        namespaceChecked_ = true;
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("NSpid:", 0) != 0) continue;
-            std::istringstream ids(line.substr(6));
-            int count = 0;
-            std::string id;
-            while (ids >> id)
-                ++count;
-            initialNamespace_ = count == 1;
+    // Tasks created since boot, from the "processes" line of /proc/stat; 0
+    // when it cannot be read.
+    unsigned long forksSoFar() {
+        if (statFd_ < 0) return 0;
+        for (;;) {
+            ssize_t len = pread(statFd_, statText_.data(), statText_.size() - 1, 0);
+            if (len <= 0) return 0;
+            statText_[static_cast<std::size_t>(len)] = '\0';
+            if (const char* line = std::strstr(statText_.data(), "\nprocesses "))
+                return std::strtoul(line + 11, nullptr, 10);
+            // Many processors make a long file: grow once it filled the buffer.
+            if (static_cast<std::size_t>(len) < statText_.size() - 1 ||
+                statText_.size() >= (1u << 22))
+                return 0;
+            statText_.resize(statText_.size() * 2);
         }
-        return initialNamespace_;
     }
 
     int procFd_ = -1;
     int loadFd_ = -1;
+    int statFd_ = -1;
+    std::vector<char> statText_ = std::vector<char>(8192);
     bool countKnown_ = false;
     ULONG lastProcesses_ = 0;
     unsigned long lastTasks_ = 0;
-    unsigned long lastPid_ = 0;
-    bool namespaceChecked_ = false;
-    bool initialNamespace_ = false;
+    unsigned long lastForks_ = 0;
 };
 
 } // namespace

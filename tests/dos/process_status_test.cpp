@@ -102,14 +102,26 @@ Bounds boundsOf(const std::map<ULONG, ULONG>& before, const std::map<ULONG, ULON
     return b;
 }
 
-TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
+// Threads that idle until the end of the scope, whatever way it is left.
+struct IdleThreads {
+    explicit IdleThreads(int n) {
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([this] {
+                while (!stop)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+    }
+    ~IdleThreads() {
+        stop = true;
+        for (auto& t : threads)
+            t.join();
+    }
     std::atomic<bool> stop{false};
-    std::vector<std::thread> extra;
-    for (int i = 0; i < 3; ++i)
-        extra.emplace_back([&] {
-            while (!stop)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
+    std::vector<std::thread> threads;
+};
+
+TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
+    IdleThreads extra(3);
     // Other programs start and end meanwhile (tests run in parallel): every
     // process that lived through the snapshot must be in it with its
     // threads, and the totals must lie between what /proc showed.
@@ -136,7 +148,6 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
     EXPECT_LE(w.processes.size(), bounds.high.processes + 20);
     EXPECT_GE(records, bounds.low.threads);
     EXPECT_LE(records, bounds.high.threads + 50);
-    stop = true;
 
     const ProcStatusProcess* self = nullptr;
     std::size_t selfIndex = 0;
@@ -163,8 +174,6 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
         platformModule |= moduleName(*handle).ends_with("/libveltrix_platform.so");
     }
     EXPECT_TRUE(platformModule);
-    for (auto& t : extra)
-        t.join();
 }
 
 // Processes that end while the snapshot reads them are a normal result:
