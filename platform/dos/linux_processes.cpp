@@ -1,6 +1,6 @@
-// Processes and threads from /proc. Counting reads two small files, and the
-// directory only when a task started or ended; the full listing reads a few
-// files per process and thread and is meant for snapshots a person asked for.
+// Processes and threads from /proc. Counting reads one directory and one
+// small file; the full listing reads a few files per process and thread and
+// is meant for snapshots a person asked for.
 #include "platform/dos/linux_backends.h"
 
 #include "platform/dos/dos.h"
@@ -159,7 +159,6 @@ class LinuxProcesses final : public Processes {
         std::lock_guard<std::mutex> hold(lock_);
         if (procFd_ < 0) procFd_ = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (loadFd_ < 0) loadFd_ = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-        if (statFd_ < 0) statFd_ = open("/proc/stat", O_RDONLY | O_CLOEXEC);
         if (procFd_ < 0 || loadFd_ < 0) return ERROR_ACCESS_DENIED;
 
         // "load1 load5 load15 running/total lastpid": the total is the
@@ -172,20 +171,6 @@ class LinuxProcesses final : public Processes {
         if (!slash) return ERROR_NOT_READY;
         const unsigned long tasks = std::strtoul(slash + 1, nullptr, 10);
         threads = static_cast<ULONG>(tasks);
-
-        // The kernel counts every task it creates (the forks line of
-        // /proc/stat) in the same step that makes the task visible, and
-        // without creations the task total can only fall: while both are
-        // as last time, the processes are those of last time and the
-        // directory need not be read again. Both are machine-wide, so inside
-        // a container others' tasks only cost a fresh read, never a stale
-        // count. Read before the directory, so a change while reading it
-        // shows next time.
-        const unsigned long forks = forksSoFar();
-        if (countKnown_ && forks != 0 && tasks == lastTasks_ && forks == lastForks_) {
-            processes = lastProcesses_;
-            return NO_ERROR;
-        }
 
         // Numeric entries of /proc, read straight from the directory stream.
         ULONG n = 0;
@@ -205,12 +190,6 @@ class LinuxProcesses final : public Processes {
             }
         }
         processes = n;
-        lastProcesses_ = n;
-        lastTasks_ = tasks;
-        lastForks_ = forks;
-        // A task total below the processes seen is no live total (some
-        // sandboxes show a fixed one): never reuse a count on its word.
-        countKnown_ = tasks >= n;
         return NO_ERROR;
     }
 
@@ -264,32 +243,8 @@ class LinuxProcesses final : public Processes {
 
   private:
     std::mutex lock_;
-    // Tasks created since boot, from the "processes" line of /proc/stat; 0
-    // when it cannot be read.
-    unsigned long forksSoFar() {
-        if (statFd_ < 0) return 0;
-        for (;;) {
-            ssize_t len = pread(statFd_, statText_.data(), statText_.size() - 1, 0);
-            if (len <= 0) return 0;
-            statText_[static_cast<std::size_t>(len)] = '\0';
-            if (const char* line = std::strstr(statText_.data(), "\nprocesses "))
-                return std::strtoul(line + 11, nullptr, 10);
-            // Many processors make a long file: grow once it filled the buffer.
-            if (static_cast<std::size_t>(len) < statText_.size() - 1 ||
-                statText_.size() >= (1u << 22))
-                return 0;
-            statText_.resize(statText_.size() * 2);
-        }
-    }
-
     int procFd_ = -1;
     int loadFd_ = -1;
-    int statFd_ = -1;
-    std::vector<char> statText_ = std::vector<char>(8192);
-    bool countKnown_ = false;
-    ULONG lastProcesses_ = 0;
-    unsigned long lastTasks_ = 0;
-    unsigned long lastForks_ = 0;
 };
 
 } // namespace

@@ -277,8 +277,8 @@ TEST(ProcStatus, ModuleNamesAndShortBuffers) {
     EXPECT_EQ(t, 1u);
 }
 
-// The count read a moment ago is reused only while no task started or
-// ended: a child that comes and goes is counted, then no longer.
+// The counts follow the machine: a child that comes and goes is counted,
+// then no longer.
 TEST(ProcStatus, CheapCountsFollowProcessesThatStartAndEnd) {
     // The cheap count equals /proc's when /proc did not change around it. A
     // process that came and went between the two looks can still be seen
