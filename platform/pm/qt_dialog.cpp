@@ -91,12 +91,24 @@ class KeyFilter final : public QObject {
     }
 };
 
+// What a widget was last brought in step with: most waits find nothing
+// changed, and asking the widgets (a multi-line field builds its whole text
+// to answer) costs more than the wait.
+struct Applied {
+    QRect rect;
+    bool enabled, checked, isDefault, readOnly, shown;
+    LONG value;
+    std::string text;
+    bool operator==(const Applied&) const = default;
+};
+
 struct View {
     QPointer<QWidget> widget;
     HWND frame = 0;
     bool applying = false;
     std::string font; // the name-size text shown now
     std::optional<ULONG> foreground, background;
+    std::optional<Applied> applied;
 };
 
 std::map<HWND, View>& views() {
@@ -237,31 +249,41 @@ void apply(HWND hwnd, View& v) {
     const ControlState* c = findControl(hwnd);
     QWidget* frameWidget = qtFrameWidget(v.frame);
     if (!w || !c || !v.widget || !frameWidget) return;
+    const Applied now{rectInFrame(*w, *frameWidget),
+                      !(w->style & WS_DISABLED),
+                      c->checked,
+                      c->isDefault,
+                      c->readOnly,
+                      shownInFrame(*w),
+                      c->value,
+                      w->text};
     v.applying = true;
     QWidget* widget = v.widget;
-    const QRect r = rectInFrame(*w, *frameWidget);
-    if (widget->geometry() != r) widget->setGeometry(r);
     applyPresParams(hwnd, v, *widget);
-    const bool enabled = !(w->style & WS_DISABLED);
-    if (widget->isEnabled() != enabled) widget->setEnabled(enabled);
-    const QString text = local(w->text);
+    if (v.applied == now) {
+        v.applying = false;
+        return;
+    }
+    if (widget->geometry() != now.rect) widget->setGeometry(now.rect);
+    if (widget->isEnabled() != now.enabled) widget->setEnabled(now.enabled);
+    const QString text = local(now.text);
     if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
         if (b->text() != text) b->setText(text);
-        if (b->isCheckable() && b->isChecked() != c->checked) b->setChecked(c->checked);
-        if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(c->isDefault);
+        if (b->isCheckable() && b->isChecked() != now.checked) b->setChecked(now.checked);
+        if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(now.isDefault);
     } else if (auto* g = qobject_cast<QGroupBox*>(widget)) {
         if (g->title() != text) g->setTitle(text);
     } else if (auto* l = qobject_cast<QLabel*>(widget)) {
         if (l->text() != text) l->setText(text);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(widget)) {
         if (e->toPlainText() != text) e->setPlainText(text);
-        if (e->isReadOnly() != c->readOnly) e->setReadOnly(c->readOnly);
+        if (e->isReadOnly() != now.readOnly) e->setReadOnly(now.readOnly);
     } else if (auto* s = dynamic_cast<SpinWidget*>(widget)) {
-        if (s->value() != c->value) s->setValue(c->value);
-        s->setFieldReadOnly(c->readOnly);
+        if (s->value() != now.value) s->setValue(now.value);
+        s->setFieldReadOnly(now.readOnly);
     }
-    const bool shown = shownInFrame(*w);
-    if (widget->isVisibleTo(frameWidget) != shown) widget->setVisible(shown);
+    if (widget->isVisibleTo(frameWidget) != now.shown) widget->setVisible(now.shown);
+    v.applied = now;
     v.applying = false;
 }
 
@@ -294,9 +316,13 @@ void created(HWND hwnd) {
     apply(hwnd, views()[hwnd]);
 }
 
+// Also after the user changed the widget itself (a click toggles a check
+// box): it shows the control's state again.
 void changed(HWND hwnd) {
     auto it = views().find(hwnd);
-    if (it != views().end()) apply(hwnd, it->second);
+    if (it == views().end()) return;
+    it->second.applied.reset();
+    apply(hwnd, it->second);
 }
 
 void destroyed(HWND hwnd) {

@@ -1,6 +1,7 @@
 // The Qt driver: shows the window system's frames as real top-level windows
 // and turns Qt's events into our queue's messages.
 #include "platform/pm/core_state.h"
+#include "platform/pm/paint_record.h"
 #include "platform/pm/qt_paint.h"
 
 #include "platform/clock.h"
@@ -198,27 +199,86 @@ class QtFrame final : public QWidget {
     void keyReleaseEvent(QKeyEvent* event) override { key(event, true); }
 
     void moveEvent(QMoveEvent*) override { reportGeometry(); }
-    void resizeEvent(QResizeEvent*) override { reportGeometry(); }
 
-    void paintEvent(QPaintEvent*) override {
+    // Paints the desktop asks for (exposed, grabbed) run the window
+    // procedure's WM_PAINT again; those asked for after a recording show
+    // what it drew then.
+    void paintEvent(QPaintEvent* event) override {
+        const QRegion region = event->region();
+        const bool asked = !stale_ && (region - requested_).isEmpty();
+        requested_ -= region;
+        if (!asked) record();
+
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
         if (frameFlags_ & FCF_BORDER) {
             painter.setPen(QColor(0, 0, 0));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
-        HWND client = WinWindowFromID(hwnd_, FID_CLIENT);
-        if (!client) return;
-        // The client's presentation spaces draw through this surface while
-        // its WM_PAINT runs, and nowhere once it returns.
+        std::vector<RECTL> areas;
+        for (const QRect& r : region)
+            areas.push_back(
+                RECTL{r.left(), height() - 1 - r.bottom(), r.right() + 1, height() - r.top()});
         QtPaintSurface surface(painter, height(), painting_.fonts);
-        const HWND outerFrame = painting_.frame;
-        PaintSurface* outerSurface = painting_.surface;
-        painting_.frame = hwnd_;
-        painting_.surface = &surface;
-        WinSendMsg(client, WM_PAINT, 0, 0);
-        painting_.frame = outerFrame;
-        painting_.surface = outerSurface;
+        shown_.replay(surface, areas);
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        ++sizeChanges_;
+        stale_ = true;
+        reportGeometry();
+    }
+
+  public:
+    // The window system invalidated the frame: its WM_PAINT runs once the
+    // events in hand are handled (a hidden frame's when it shows).
+    void invalidate() {
+        stale_ = true;
+        if (recordQueued_) return;
+        recordQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                recordQueued_ = false;
+                if (stale_ && isVisible()) record();
+            },
+            Qt::QueuedConnection);
+    }
+
+  private:
+    // Runs WM_PAINT into a new recording and has Qt repaint where it differs
+    // from the one shown. The client's presentation spaces draw into the
+    // recording while its WM_PAINT runs, and nowhere once it returns.
+    void record() {
+        stale_ = false;
+        const int sizeChanges = sizeChanges_;
+        PaintRecording next([this](const FontRequest& font, POINTL at, std::string_view text) {
+            return painting_.fonts.textReach(font, at, text);
+        });
+        if (HWND client = WinWindowFromID(hwnd_, FID_CLIENT)) {
+            const HWND outerFrame = painting_.frame;
+            PaintSurface* outerSurface = painting_.surface;
+            painting_.frame = hwnd_;
+            painting_.surface = &next;
+            WinSendMsg(client, WM_PAINT, 0, 0);
+            painting_.frame = outerFrame;
+            painting_.surface = outerSurface;
+        }
+        QRegion changed;
+        if (!shownWhole_ || sizeChanges != sizeChanges_) {
+            changed = rect();
+        } else {
+            for (const RECTL& r : next.differencesFrom(shown_))
+                changed +=
+                    QRect(r.xLeft, height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+        }
+        shown_ = std::move(next);
+        // Resized meanwhile: the recording was made for the old size.
+        shownWhole_ = sizeChanges == sizeChanges_;
+        if (!shownWhole_) stale_ = true;
+        if (changed.isEmpty()) return;
+        requested_ += changed;
+        update(changed);
     }
 
   private:
@@ -265,6 +325,13 @@ class QtFrame final : public QWidget {
     QtPainting& painting_;
     QtInput& input_;
     bool applying_ = false;
+
+    PaintRecording shown_{nullptr}; // what the screen shows (once shownWhole_)
+    bool shownWhole_ = false;
+    bool stale_ = true; // the window procedure may draw differently now
+    bool recordQueued_ = false;
+    QRegion requested_; // asked of Qt after a recording, not yet painted
+    int sizeChanges_ = 0;
 };
 
 struct ButtonChoice {
@@ -362,6 +429,10 @@ class QtDriver final : public Driver {
         // through XWayland.
         if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
             setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // Our windows are small and repaint small parts of themselves: with
+        // shared memory every paint would first wait for the X server to be
+        // done with the last one, and every flush would bring an event back.
+        setenv("QT_XCB_NO_MITSHM", "1", 0);
         if (!QApplication::instance()) {
             app_ = new QApplication(argc_, argv_);
             QApplication::setQuitOnLastWindowClosed(false);
@@ -472,7 +543,7 @@ class QtDriver final : public Driver {
     }
 
     bool invalidate(HWND frame) override {
-        if (QtFrame* w = find(frame)) w->update();
+        if (QtFrame* w = find(frame)) w->invalidate();
         return false;
     }
 

@@ -61,6 +61,15 @@ LONG QtFontCache::textWidth(const FontRequest& font, std::string_view text) {
     return width;
 }
 
+RECTL QtFontCache::textReach(const FontRequest& font, POINTL baseline, std::string_view text) {
+    Entry& e = entry(font);
+    const LONG across = e.font.pixelSize() / 2 + 2;
+    const LONG upDown = e.font.pixelSize() / 4 + 2;
+    return RECTL{baseline.x - across, baseline.y - e.measures.descent - upDown,
+                 baseline.x + textWidth(font, text) + across,
+                 baseline.y + e.measures.ascent + upDown};
+}
+
 const QStaticText& QtFontCache::staticText(const FontRequest& font, std::string_view text) {
     Entry& e = entry(font);
     std::string key(text);

@@ -45,6 +45,9 @@ class QtFontCache {
 
     Entry& entry(const FontRequest& font);
     LONG textWidth(const FontRequest& font, std::string_view text);
+    // The frame pixels a text drawn at `baseline` may touch (y up), with
+    // room for italic overhangs, side bearings and accents.
+    RECTL textReach(const FontRequest& font, POINTL baseline, std::string_view text);
     const QStaticText& staticText(const FontRequest& font, std::string_view text);
 
   private:

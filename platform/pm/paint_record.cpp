@@ -1,0 +1,114 @@
+#include "platform/pm/paint_record.h"
+
+#include <algorithm>
+
+namespace platform::pm {
+
+namespace {
+
+bool isEmpty(const RECTL& r) {
+    return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
+}
+
+RECTL intersection(const RECTL& a, const RECTL& b) {
+    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+                 std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+}
+
+bool sameRect(const RECTL& a, const RECTL& b) {
+    return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+bool overlaps(const RECTL& a, const RECTL& b) {
+    return !isEmpty(intersection(a, b));
+}
+
+} // namespace
+
+bool PaintRecording::Step::sameDrawingAs(const Step& o) const {
+    if (kind != o.kind || rgb != o.rgb || mix != o.mix || !sameRect(rect, o.rect) ||
+        !sameRect(target.clip, o.target.clip) || target.origin.x != o.target.origin.x ||
+        target.origin.y != o.target.origin.y)
+        return false;
+    return kind != Kind::Text || (font.id == o.font.id && text == o.text);
+}
+
+void PaintRecording::add(Step step, RECTL reach) {
+    step.reach = intersection(reach, step.target.clip);
+    if (isEmpty(step.reach)) return; // draws nothing
+    steps_.push_back(std::move(step));
+}
+
+void PaintRecording::fillRect(const PaintTarget& target, const RECTL& rect, ULONG rgb, LONG mix) {
+    const RECTL reach{target.origin.x + rect.xLeft, target.origin.y + rect.yBottom,
+                      target.origin.x + rect.xRight, target.origin.y + rect.yTop};
+    add(Step{Kind::Fill, target, rect, {}, {}, rgb, mix, {}}, reach);
+}
+
+void PaintRecording::drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb,
+                              LONG mix) {
+    // Both ends are drawn; a pixel more all round for the rasteriser's rounding.
+    const RECTL reach{
+        target.origin.x + std::min(from.x, to.x) - 1, target.origin.y + std::min(from.y, to.y) - 1,
+        target.origin.x + std::max(from.x, to.x) + 2, target.origin.y + std::max(from.y, to.y) + 2};
+    add(Step{Kind::Line, target, RECTL{from.x, from.y, to.x, to.y}, {}, {}, rgb, mix, {}}, reach);
+}
+
+void PaintRecording::drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
+                              std::string_view text, ULONG rgb, LONG mix) {
+    if (text.empty()) return;
+    const POINTL at{target.origin.x + baseline.x, target.origin.y + baseline.y};
+    add(Step{Kind::Text,
+             target,
+             RECTL{baseline.x, baseline.y, 0, 0},
+             font,
+             std::string(text),
+             rgb,
+             mix,
+             {}},
+        textBounds_(font, at, text));
+}
+
+std::vector<RECTL> PaintRecording::differencesFrom(const PaintRecording& before) const {
+    // Step i of one paint and step i of the other either draw the same or
+    // are both counted as differences; steps beyond the shorter paint
+    // differ. A pixel outside every difference is drawn by the same steps
+    // in the same order, from the same background, in both.
+    std::vector<RECTL> out;
+    auto note = [&](const RECTL& r) {
+        if (!out.empty() && sameRect(out.back(), r)) return;
+        out.push_back(r);
+    };
+    const std::size_t common = std::min(steps_.size(), before.steps_.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (steps_[i].sameDrawingAs(before.steps_[i])) continue;
+        note(before.steps_[i].reach);
+        note(steps_[i].reach);
+    }
+    for (std::size_t i = common; i < before.steps_.size(); ++i)
+        note(before.steps_[i].reach);
+    for (std::size_t i = common; i < steps_.size(); ++i)
+        note(steps_[i].reach);
+    return out;
+}
+
+void PaintRecording::replay(PaintSurface& onto, const std::vector<RECTL>& areas) const {
+    for (const Step& s : steps_) {
+        if (std::none_of(areas.begin(), areas.end(),
+                         [&](const RECTL& area) { return overlaps(s.reach, area); }))
+            continue;
+        switch (s.kind) {
+        case Kind::Fill: onto.fillRect(s.target, s.rect, s.rgb, s.mix); break;
+        case Kind::Line:
+            onto.drawLine(s.target, POINTL{s.rect.xLeft, s.rect.yBottom},
+                          POINTL{s.rect.xRight, s.rect.yTop}, s.rgb, s.mix);
+            break;
+        case Kind::Text:
+            onto.drawText(s.target, s.font, POINTL{s.rect.xLeft, s.rect.yBottom}, s.text, s.rgb,
+                          s.mix);
+            break;
+        }
+    }
+}
+
+} // namespace platform::pm
