@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <csignal>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -162,15 +164,30 @@ class LinuxProcesses final : public Processes {
         if (procFd_ < 0 || loadFd_ < 0) return ERROR_ACCESS_DENIED;
 
         // "load1 load5 load15 running/total lastpid": the total is the
-        // kernel's task count at full width (sysinfo's is 16 bits).
+        // kernel's task count at full width (sysinfo's is 16 bits), the last
+        // pid the newest task's.
         char text[128];
         ssize_t len = pread(loadFd_, text, sizeof text - 1, 0);
         if (len <= 0) return ERROR_NOT_READY;
         text[len] = '\0';
         const char* slash = std::strchr(text, '/');
         if (!slash) return ERROR_NOT_READY;
-        const unsigned long tasks = std::strtoul(slash + 1, nullptr, 10);
+        char* end = nullptr;
+        const unsigned long tasks = std::strtoul(slash + 1, &end, 10);
+        const unsigned long lastPid = std::strtoul(end, nullptr, 10);
         threads = static_cast<ULONG>(tasks);
+
+        // Reading /proc is most of a sample's cost, and mostly nothing
+        // started or ended since the last. Every new task takes a new last
+        // pid, and without new tasks the total only falls when one ends: while
+        // both stand, the processes are those counted last time. That holds
+        // where these are the machine's own figures (the initial pid
+        // namespace) and once the newest task was visible when counted (a
+        // task whose pid is taken is not yet listed).
+        if (countKnown_ && tasks == lastTasks_ && lastPid == lastPid_) {
+            processes = lastProcesses_;
+            return NO_ERROR;
+        }
 
         // Numeric entries of /proc, read straight from the directory stream.
         ULONG n = 0;
@@ -190,6 +207,10 @@ class LinuxProcesses final : public Processes {
             }
         }
         processes = n;
+        lastProcesses_ = n;
+        lastTasks_ = tasks;
+        lastPid_ = lastPid;
+        countKnown_ = inInitialPidNamespace() && taskExists(lastPid);
         return NO_ERROR;
     }
 
@@ -242,9 +263,29 @@ class LinuxProcesses final : public Processes {
     }
 
   private:
+    // The kernel gives its first pid namespace a fixed inode number.
+    static bool inInitialPidNamespace() {
+        static const bool initial = [] {
+            struct stat st {};
+            return stat("/proc/self/ns/pid", &st) == 0 && st.st_ino == 0xEFFFFFFCu;
+        }();
+        return initial;
+    }
+
+    // Threads are not listed in /proc but can be looked up there.
+    bool taskExists(unsigned long pid) const {
+        char name[24];
+        std::snprintf(name, sizeof name, "%lu", pid);
+        return faccessat(procFd_, name, F_OK, 0) == 0;
+    }
+
     std::mutex lock_;
     int procFd_ = -1;
     int loadFd_ = -1;
+    bool countKnown_ = false;
+    ULONG lastProcesses_ = 0;
+    unsigned long lastTasks_ = 0;
+    unsigned long lastPid_ = 0;
 };
 
 } // namespace

@@ -183,6 +183,13 @@ std::optional<std::uint64_t> nextTimerDue() {
     return due;
 }
 
+std::uint64_t timerDueWithin(std::uint64_t earliest, std::uint64_t slackMs) {
+    std::uint64_t latest = earliest;
+    for (const Timer& t : state().timers)
+        if (t.due > latest && t.due <= earliest + slackMs) latest = t.due;
+    return latest;
+}
+
 void runQueueOnce() {
     QMSG m;
     if (!takeMessage(&m, 0, 0, 0, true)) {

@@ -242,5 +242,8 @@ void driverTrackButtonReleased();
 
 // The earliest due time of any timer, for waiting.
 std::optional<std::uint64_t> nextTimerDue();
+// The latest due time of the timers due from `earliest` to `slackMs` after
+// it: waiting that long serves them all with one wake-up.
+std::uint64_t timerDueWithin(std::uint64_t earliest, std::uint64_t slackMs);
 
 } // namespace platform::pm

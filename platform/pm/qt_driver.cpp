@@ -439,6 +439,9 @@ class QtDriver final : public Driver {
         }
         wake_ = std::make_unique<QTimer>();
         wake_->setSingleShot(true);
+        // A coarse timer may fire a little early, which would cost a second
+        // wake-up to wait out the rest.
+        wake_->setTimerType(Qt::PreciseTimer);
         input_ = std::make_unique<QtInput>();
         popup_ = std::make_unique<QtPopupMenu>();
         termination_ = std::make_unique<TerminationWatch>();
@@ -584,6 +587,11 @@ class QtDriver final : public Driver {
 
     bool waitForEvents(std::optional<std::uint64_t> deadlineMs) override {
         if (deadlineMs) {
+            // Timers a few milliseconds apart (the sampler's and the alarm
+            // window's both tick each second) are served together, a little
+            // late, as a timer tick of the desktop would: a wake-up costs
+            // more than what most ticks do.
+            deadlineMs = timerDueWithin(*deadlineMs, kTimerSlackMs);
             const std::uint64_t now = platform::clock().millisecondsSinceBoot();
             wake_->start(static_cast<int>(std::min<std::uint64_t>(
                 *deadlineMs > now ? *deadlineMs - now : 0, 24u * 3600 * 1000)));
@@ -642,6 +650,7 @@ class QtDriver final : public Driver {
     char name_[9] = "Veltrix3";
     char* argv_[2] = {name_, nullptr};
     QApplication* app_ = nullptr;
+    static constexpr std::uint64_t kTimerSlackMs = 30;
     std::unique_ptr<QTimer> wake_;
     std::unique_ptr<TerminationWatch> termination_;
     std::unique_ptr<QtInput> input_;
