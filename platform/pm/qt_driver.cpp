@@ -207,7 +207,7 @@ class QtFrame final : public QWidget {
         const QRegion region = event->region();
         const bool asked = !stale_ && (region - requested_).isEmpty();
         requested_ -= region;
-        if (!asked) record();
+        if (!asked) record(region);
 
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
@@ -226,6 +226,7 @@ class QtFrame final : public QWidget {
     void resizeEvent(QResizeEvent*) override {
         ++sizeChanges_;
         stale_ = true;
+        shownWhole_ = false; // its steps were placed for the old height
         reportGeometry();
     }
 
@@ -247,9 +248,10 @@ class QtFrame final : public QWidget {
 
   private:
     // Runs WM_PAINT into a new recording and has Qt repaint where it differs
-    // from the one shown. The client's presentation spaces draw into the
-    // recording while its WM_PAINT runs, and nowhere once it returns.
-    void record() {
+    // from the one shown, apart from the region being painted now. The
+    // client's presentation spaces draw into the recording while its
+    // WM_PAINT runs, and nowhere once it returns.
+    void record(const QRegion& paintingNow = QRegion()) {
         stale_ = false;
         const int sizeChanges = sizeChanges_;
         PaintRecording next([this](const FontRequest& font, POINTL at, std::string_view text) {
@@ -276,6 +278,7 @@ class QtFrame final : public QWidget {
         // Resized meanwhile: the recording was made for the old size.
         shownWhole_ = sizeChanges == sizeChanges_;
         if (!shownWhole_) stale_ = true;
+        changed -= paintingNow;
         if (changed.isEmpty()) return;
         requested_ += changed;
         update(changed);

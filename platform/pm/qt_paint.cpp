@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::pm {
@@ -51,34 +52,74 @@ QtFontCache::Entry& QtFontCache::entry(const FontRequest& font) {
     return *entries_[id];
 }
 
-LONG QtFontCache::textWidth(const FontRequest& font, std::string_view text) {
-    Entry& e = entry(font);
+namespace {
+
+bool plainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+} // namespace
+
+QtFontCache::Text& QtFontCache::text(Entry& e, std::string_view text) {
     const std::string key(text);
-    if (auto it = e.widths.find(key); it != e.widths.end()) return it->second;
-    if (e.widths.size() >= kMaxCachedTexts) e.widths.clear();
-    const LONG width = e.metrics.horizontalAdvance(qtText(text));
-    e.widths.emplace(key, width);
-    return width;
+    if (auto it = e.texts.find(key); it != e.texts.end()) return it->second;
+    if (e.texts.size() >= kMaxCachedTexts) e.texts.clear();
+    Text t;
+    const QString s = qtText(text);
+    if (plainAscii(text)) {
+        if (!e.raw) e.raw = QRawFont::fromFont(e.font);
+        QList<quint32> glyphs =
+            e.raw->isValid() ? e.raw->glyphIndexesForString(s) : QList<quint32>();
+        // A glyph the font lacks (0) would come from a fallback font.
+        if (glyphs.size() == s.size() && !glyphs.contains(0u)) {
+            const QList<QPointF> advances = e.raw->advancesForGlyphIndexes(glyphs);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            qreal x = 0;
+            for (const QPointF& a : advances) {
+                positions.append(QPointF(x, 0));
+                x += a.x();
+            }
+            QGlyphRun run;
+            run.setRawFont(*e.raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            t.width = static_cast<LONG>(qRound(x));
+            t.glyphs = std::move(run);
+        }
+    }
+    if (!t.glyphs) t.width = e.metrics.horizontalAdvance(s);
+    return e.texts.emplace(key, std::move(t)).first->second;
+}
+
+LONG QtFontCache::textWidth(const FontRequest& font, std::string_view s) {
+    return text(entry(font), s).width;
 }
 
 RECTL QtFontCache::textReach(const FontRequest& font, POINTL baseline, std::string_view text) {
     Entry& e = entry(font);
-    const LONG across = e.font.pixelSize() / 2 + 2;
-    const LONG upDown = e.font.pixelSize() / 4 + 2;
+    const LONG across = e.font.pixelSize() / 4 + 2;
+    const LONG upDown = plainAscii(text) ? 1 : e.font.pixelSize() / 4 + 2;
     return RECTL{baseline.x - across, baseline.y - e.measures.descent - upDown,
                  baseline.x + textWidth(font, text) + across,
                  baseline.y + e.measures.ascent + upDown};
 }
 
-const QStaticText& QtFontCache::staticText(const FontRequest& font, std::string_view text) {
+void QtFontCache::draw(QPainter& painter, const FontRequest& font, QPoint at, std::string_view s) {
     Entry& e = entry(font);
-    std::string key(text);
-    if (auto it = e.laidOut.find(key); it != e.laidOut.end()) return it->second;
-    if (e.laidOut.size() >= kMaxCachedTexts) e.laidOut.clear();
-    QStaticText st(qtText(text));
-    st.setTextFormat(Qt::PlainText);
-    st.prepare(QTransform(), e.font);
-    return e.laidOut.emplace(std::move(key), std::move(st)).first->second;
+    Text& t = text(e, s);
+    if (t.glyphs) {
+        painter.drawGlyphRun(at, *t.glyphs);
+        return;
+    }
+    if (!t.laidOut) {
+        QStaticText laid(qtText(s));
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), e.font);
+        t.laidOut = std::move(laid);
+    }
+    painter.setFont(e.font);
+    painter.drawStaticText(at - QPoint(0, e.measures.ascent), *t.laidOut);
 }
 
 QString qtText(std::string_view text) {
@@ -133,13 +174,8 @@ void QtPaintSurface::drawText(const PaintTarget& target, const FontRequest& font
         drawInvertedText(font, at, text);
         return;
     }
-    if (font.id != fontId_) {
-        painter_.setFont(fonts_.entry(font).font);
-        fontId_ = font.id;
-    }
     painter_.setPen(QColor::fromRgb(static_cast<QRgb>(rgb)));
-    QtFontCache::Entry& e = fonts_.entry(font);
-    painter_.drawStaticText(at - QPoint(0, e.measures.ascent), fonts_.staticText(font, text));
+    fonts_.draw(painter_, font, at, text);
 }
 
 // Glyphs drawn straight in a blending mode take Qt's slow path, which
@@ -161,9 +197,8 @@ void QtPaintSurface::drawInvertedText(const FontRequest& font, QPoint at, std::s
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(area, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setFont(e.font);
         p.setPen(Qt::white);
-        p.drawText(QPoint(margin, e.measures.ascent), qtText(text));
+        fonts_.draw(p, font, QPoint(margin, e.measures.ascent), text);
     }
     painter_.drawImage(at - QPoint(margin, e.measures.ascent), scratch_, area);
 }

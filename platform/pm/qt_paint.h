@@ -7,12 +7,15 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QStaticText>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,28 +32,39 @@ QFont qtFontFor(const FontRequest& font);
 
 class QtFontCache {
   public:
+    // A text as the cache knows it. Plain ASCII (what a monitor mostly
+    // shows) is laid out straight from the font's glyphs and advances,
+    // which gives the pixels and widths Qt's own layout gives these fonts
+    // at a twentieth of its cost; other texts go through Qt's layout.
+    struct Text {
+        LONG width = 0;
+        std::optional<QGlyphRun> glyphs;    // ASCII: glyphs placed from the baseline
+        std::optional<QStaticText> laidOut; // otherwise, once drawn
+    };
     struct Entry {
         explicit Entry(const QFont& f) : font(f), metrics(f) {}
         QFont font;
         QFontMetrics metrics;
         FontMeasures measures;
-        // Widths and shaped layouts of texts seen: a display measures and
-        // draws mostly the same texts at every paint, and shaping is the
-        // dearest part of drawing text. Each map is cleared when it grows
-        // past kMaxCachedTexts, which bounds the memory.
-        std::unordered_map<std::string, LONG> widths;
-        std::unordered_map<std::string, QStaticText> laidOut;
+        std::optional<QRawFont> raw; // once an ASCII text needs it
+        // A display measures and draws mostly the same texts at every
+        // paint. Cleared when it grows past kMaxCachedTexts, which bounds
+        // the memory.
+        std::unordered_map<std::string, Text> texts;
     };
     static constexpr std::size_t kMaxCachedTexts = 512;
 
     Entry& entry(const FontRequest& font);
     LONG textWidth(const FontRequest& font, std::string_view text);
     // The frame pixels a text drawn at `baseline` may touch (y up), with
-    // room for italic overhangs, side bearings and accents.
+    // room for italic overhangs and side bearings (and accents, beyond
+    // ASCII, whose ink these fonts keep within ascent and descent).
     RECTL textReach(const FontRequest& font, POINTL baseline, std::string_view text);
-    const QStaticText& staticText(const FontRequest& font, std::string_view text);
+    // Draws with the painter's pen, the baseline starting at `at`.
+    void draw(QPainter& painter, const FontRequest& font, QPoint at, std::string_view text);
 
   private:
+    Text& text(Entry& e, std::string_view text);
     std::vector<std::unique_ptr<Entry>> entries_;
 };
 
@@ -77,7 +91,6 @@ class QtPaintSurface final : public PaintSurface {
     int height_;
     QtFontCache& fonts_;
     RECTL clip_{0, 0, -1, -1};
-    int fontId_ = -1;
     LONG mix_ = kMixOverpaint;
     QImage scratch_;
 };
