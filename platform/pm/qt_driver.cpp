@@ -27,6 +27,7 @@
 #include <QPointer>
 
 #include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -202,25 +203,20 @@ class QtFrame final : public QWidget {
 
     // Paints the desktop asks for (exposed, grabbed) run the window
     // procedure's WM_PAINT again; those asked for after a recording show
-    // what it drew then.
+    // what it drew then. Either way the screen gets the frame's canvas.
     void paintEvent(QPaintEvent* event) override {
         const QRegion region = event->region();
         const bool asked = !stale_ && (region - requested_).isEmpty();
         requested_ -= region;
-        if (!asked) record(region);
-
+        if (!asked || canvas_.size() != size()) record(region);
         QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        if (frameFlags_ & FCF_BORDER) {
-            painter.setPen(QColor(0, 0, 0));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-        std::vector<RECTL> areas;
-        for (const QRect& r : region)
-            areas.push_back(
-                RECTL{r.left(), height() - 1 - r.bottom(), r.right() + 1, height() - r.top()});
-        QtPaintSurface surface(painter, height(), painting_.fonts);
-        shown_.replay(surface, areas);
+        painter.drawImage(0, 0, canvas_);
+    }
+
+    void changeEvent(QEvent* event) override {
+        // The frame's own background comes from the palette.
+        if (event->type() == QEvent::PaletteChange) shownWhole_ = false;
+        QWidget::changeEvent(event);
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -266,22 +262,77 @@ class QtFrame final : public QWidget {
             painting_.frame = outerFrame;
             painting_.surface = outerSurface;
         }
-        QRegion changed;
-        if (!shownWhole_ || sizeChanges != sizeChanges_) {
-            changed = rect();
+        const bool whole = !shownWhole_ || sizeChanges != sizeChanges_ || canvas_.size() != size();
+        QRegion redraw;
+        if (whole) {
+            if (canvas_.size() != size()) canvas_ = QImage(size(), QImage::Format_RGB32);
+            redraw = rect();
         } else {
             for (const RECTL& r : next.differencesFrom(shown_))
-                changed +=
-                    QRect(r.xLeft, height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+                redraw += QRect(r.xLeft, height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+            redraw &= rect();
         }
+        // What the canvas holds there, to send only the pixels that change.
+        std::vector<std::pair<QRect, QImage>> before;
+        if (!whole)
+            for (const QRect& r : redraw)
+                before.emplace_back(r, canvas_.copy(r));
+        paintCanvas(next, redraw);
+        QRegion changed;
+        if (whole) changed = rect();
+        for (const auto& [r, old] : before)
+            changed += changedPixels(old, r);
+
         shown_ = std::move(next);
         // Resized meanwhile: the recording was made for the old size.
         shownWhole_ = sizeChanges == sizeChanges_;
         if (!shownWhole_) stale_ = true;
-        changed -= paintingNow;
+        changed -= paintingNow; // shown from the canvas anyway
         if (changed.isEmpty()) return;
         requested_ += changed;
         update(changed);
+    }
+
+    // The frame's background and border, then the recorded steps, within
+    // `where` only.
+    void paintCanvas(const PaintRecording& r, const QRegion& where) {
+        if (where.isEmpty()) return;
+        QPainter p(&canvas_);
+        p.setClipRegion(where);
+        p.fillRect(rect(), palette().window());
+        if (frameFlags_ & FCF_BORDER) {
+            p.setPen(QColor(0, 0, 0));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        std::vector<RECTL> areas;
+        for (const QRect& q : where)
+            areas.push_back(
+                RECTL{q.left(), height() - 1 - q.bottom(), q.right() + 1, height() - q.top()});
+        QtPaintSurface surface(p, height(), painting_.fonts, where);
+        r.replay(surface, areas);
+    }
+
+    // The bounding box of the canvas pixels in `area` that differ from `old`.
+    QRect changedPixels(const QImage& old, const QRect& area) const {
+        int top = -1, bottom = -1, left = area.width(), right = -1;
+        const auto rowBytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = 0; y < area.height(); ++y) {
+            const auto* was = reinterpret_cast<const QRgb*>(old.constScanLine(y));
+            const auto* now =
+                reinterpret_cast<const QRgb*>(canvas_.constScanLine(area.top() + y)) + area.left();
+            if (std::memcmp(was, now, rowBytes) == 0) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            int x0 = 0, x1 = area.width() - 1;
+            while (was[x0] == now[x0])
+                ++x0;
+            while (was[x1] == now[x1])
+                --x1;
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+        }
+        if (top < 0) return QRect();
+        return QRect(area.left() + left, area.top() + top, right - left + 1, bottom - top + 1);
     }
 
   private:
@@ -329,7 +380,8 @@ class QtFrame final : public QWidget {
     QtInput& input_;
     bool applying_ = false;
 
-    PaintRecording shown_{nullptr}; // what the screen shows (once shownWhole_)
+    PaintRecording shown_{nullptr}; // what the canvas shows (once shownWhole_)
+    QImage canvas_;                 // the frame's pixels, as the screen gets them
     bool shownWhole_ = false;
     bool stale_ = true; // the window procedure may draw differently now
     bool recordQueued_ = false;

@@ -132,7 +132,11 @@ void QtPaintSurface::clipTo(const PaintTarget& target) {
         c.yTop == clip_.yTop)
         return;
     clip_ = c;
-    painter_.setClipRect(QRect(c.xLeft, height_ - c.yTop, c.xRight - c.xLeft, c.yTop - c.yBottom));
+    const QRect r(c.xLeft, height_ - c.yTop, c.xRight - c.xLeft, c.yTop - c.yBottom);
+    if (bounds_.isEmpty())
+        painter_.setClipRect(r);
+    else
+        painter_.setClipRegion(bounds_.intersected(r));
 }
 
 // Inverting ignores the colour: white in difference mode turns every

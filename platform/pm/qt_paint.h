@@ -10,6 +10,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QRawFont>
 #include <QStaticText>
 #include <QString>
@@ -74,8 +75,9 @@ QString qtText(std::string_view text);
 // coordinates (y up from the bottom) to Qt's.
 class QtPaintSurface final : public PaintSurface {
   public:
-    QtPaintSurface(QPainter& painter, int height, QtFontCache& fonts)
-        : painter_(painter), height_(height), fonts_(fonts) {}
+    // Nothing outside `bounds` (Qt's coordinates) is touched, when given.
+    QtPaintSurface(QPainter& painter, int height, QtFontCache& fonts, QRegion bounds = QRegion())
+        : painter_(painter), height_(height), fonts_(fonts), bounds_(std::move(bounds)) {}
 
     void fillRect(const PaintTarget& target, const RECTL& rect, ULONG rgb, LONG mix) override;
     void drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb, LONG mix) override;
@@ -90,6 +92,7 @@ class QtPaintSurface final : public PaintSurface {
     QPainter& painter_;
     int height_;
     QtFontCache& fonts_;
+    QRegion bounds_;
     RECTL clip_{0, 0, -1, -1};
     LONG mix_ = kMixOverpaint;
     QImage scratch_;

@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <xcb/xcb.h>
 
@@ -22,9 +23,18 @@ struct Box {
     int x0, y0, x1, y1; // [x0, x1) x [y0, y1) in root coordinates
 };
 
+// Asked once per application: finding the interface is a dynamic cast
+// through Qt's class names, and the program raises its window every second.
 xcb_connection_t* connection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    static QPointer<QCoreApplication> askedOf; // cleared when that one ends
+    static xcb_connection_t* c = nullptr;
+    if (!qApp) return nullptr;
+    if (askedOf.data() != QCoreApplication::instance()) {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        c = x11 ? x11->connection() : nullptr;
+        askedOf = QCoreApplication::instance();
+    }
+    return c;
 }
 
 // Atoms never change for a connection: each is asked for once.
@@ -37,8 +47,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     }
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto cookie = xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                         &std::free);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     if (a != XCB_ATOM_NONE) cache.emplace(name, a);
     return a;
@@ -65,7 +75,8 @@ class StackingWatch final : public QAbstractNativeEventFilter {
         stacking_ = atom(c, "_NET_CLIENT_LIST_STACKING");
         // Add property changes to whatever the toolkit already listens to.
         std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr), &std::free);
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr),
+            &std::free);
         const uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
         qApp->installNativeEventFilter(this);
@@ -97,7 +108,9 @@ class StackingWatch final : public QAbstractNativeEventFilter {
         return !order_.empty() && order_.back() == w;
     }
     void invalidate() { stale_ = true; }
-    bool serves(xcb_connection_t* c, const QCoreApplication* app) const { return c == c_ && app == app_; }
+    bool serves(xcb_connection_t* c, const QCoreApplication* app) const {
+        return c == c_ && app == app_;
+    }
 
   private:
     xcb_connection_t* c_;
