@@ -303,7 +303,8 @@ void NullDriver::trackStarted(const TrackRequest& request) {
         trackScripts_.pop_front();
     }
     trackAnchor_ = lastPointer_;
-    driverTrackPointer(trackAnchor_);
+    driverTrackPointer(POINTL{lastPointer_.x + pointerAhead_.x, lastPointer_.y + pointerAhead_.y});
+    pointerAhead_ = POINTL{0, 0};
 }
 
 void NullDriver::trackEnded() {

@@ -182,6 +182,10 @@ class NullDriver final : public Driver {
     // click, and takes no script. A track started otherwise (a sent
     // WM_BUTTON1DOWN) runs from the keyboard: Enter ends it.
     void scriptTrack(std::vector<TrackStep> steps);
+    // The pointer has moved on by (dx, dy) when the next track starts, as
+    // on a busy desktop where the press is handled late; steps stay
+    // relative to the press.
+    void pointerAheadAtTrackStart(LONG dx, LONG dy) { pointerAhead_ = POINTL{dx, dy}; }
     const std::vector<TrackRequest>& tracks() const { return tracks_; }
     // Tracks nobody answered since the last call (the harness expects none).
     int takeUnansweredTracks() { return std::exchange(unansweredTracks_, 0); }
@@ -242,6 +246,7 @@ class NullDriver final : public Driver {
     std::deque<std::vector<TrackStep>> trackScripts_;
     std::optional<std::deque<TrackStep>> trackSteps_; // the running track's
     POINTL trackAnchor_;
+    POINTL pointerAhead_{0, 0};
     std::vector<TrackRequest> tracks_;
     int unansweredTracks_ = 0;
     POINTL lastPointer_; // on the screen, y up

@@ -66,7 +66,7 @@ void PaintRecording::drawText(const PaintTarget& target, const FontRequest& font
              rgb,
              mix,
              {}},
-        textBounds_(font, at, text));
+        textBounds_(font, at, text, 0));
 }
 
 std::vector<RECTL> PaintRecording::differencesFrom(const PaintRecording& before) const {
@@ -76,14 +76,30 @@ std::vector<RECTL> PaintRecording::differencesFrom(const PaintRecording& before)
     // in the same order, from the same background, in both.
     std::vector<RECTL> out;
     auto note = [&](const RECTL& r) {
-        if (!out.empty() && sameRect(out.back(), r)) return;
+        if (isEmpty(r) || (!out.empty() && sameRect(out.back(), r))) return;
         out.push_back(r);
     };
     const std::size_t common = std::min(steps_.size(), before.steps_.size());
     for (std::size_t i = 0; i < common; ++i) {
-        if (steps_[i].sameDrawingAs(before.steps_[i])) continue;
-        note(before.steps_[i].reach);
-        note(steps_[i].reach);
+        const Step& now = steps_[i];
+        const Step& was = before.steps_[i];
+        if (now.sameDrawingAs(was)) continue;
+        Step sameText = now;
+        sameText.text = was.text;
+        if (now.kind == Kind::Text && sameText.sameDrawingAs(was)) {
+            // Only the text changed (a clock ticks): what its unchanged
+            // beginning draws stays.
+            const auto [a, b] =
+                std::mismatch(now.text.begin(), now.text.end(), was.text.begin(), was.text.end());
+            const auto from = static_cast<std::size_t>(a - now.text.begin());
+            const POINTL at{now.target.origin.x + now.rect.xLeft,
+                            now.target.origin.y + now.rect.yBottom};
+            note(intersection(textBounds_(was.font, at, was.text, from), was.target.clip));
+            note(intersection(textBounds_(now.font, at, now.text, from), now.target.clip));
+            continue;
+        }
+        note(was.reach);
+        note(now.reach);
     }
     for (std::size_t i = common; i < before.steps_.size(); ++i)
         note(before.steps_[i].reach);

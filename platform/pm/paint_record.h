@@ -16,9 +16,11 @@ namespace platform::pm {
 class PaintRecording final : public PaintSurface {
   public:
     // The pixels a text may touch, in frame coordinates: its box with room
-    // for overhangs.
-    using TextBounds =
-        std::function<RECTL(const FontRequest& font, POINTL baseline, std::string_view text)>;
+    // for overhangs. With `from`, those its characters from there on may
+    // touch, where characters before them are placed and drawn the same
+    // whatever follows (else the whole text's).
+    using TextBounds = std::function<RECTL(const FontRequest& font, POINTL baseline,
+                                           std::string_view text, std::size_t from)>;
 
     explicit PaintRecording(TextBounds textBounds) : textBounds_(std::move(textBounds)) {}
 

@@ -250,9 +250,10 @@ class QtFrame final : public QWidget {
     void record(const QRegion& paintingNow = QRegion()) {
         stale_ = false;
         const int sizeChanges = sizeChanges_;
-        PaintRecording next([this](const FontRequest& font, POINTL at, std::string_view text) {
-            return painting_.fonts.textReach(font, at, text);
-        });
+        PaintRecording next(
+            [this](const FontRequest& font, POINTL at, std::string_view text, std::size_t from) {
+                return painting_.fonts.textReach(font, at, text, from);
+            });
         if (HWND client = WinWindowFromID(hwnd_, FID_CLIENT)) {
             const HWND outerFrame = painting_.frame;
             PaintSurface* outerSurface = painting_.surface;

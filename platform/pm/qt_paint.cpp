@@ -58,6 +58,23 @@ bool plainAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
+void loadAscii(QtFontCache::Entry& e) {
+    e.raw = QRawFont::fromFont(e.font);
+    QString all;
+    for (char c = 0x20; c < 0x7F; ++c)
+        all += QLatin1Char(c);
+    e.asciiGlyphs.assign(static_cast<std::size_t>(all.size()), 0u);
+    e.asciiAdvances.assign(static_cast<std::size_t>(all.size()), 0.0);
+    if (!e.raw->isValid()) return;
+    const QList<quint32> glyphs = e.raw->glyphIndexesForString(all);
+    if (glyphs.size() != all.size()) return;
+    const QList<QPointF> advances = e.raw->advancesForGlyphIndexes(glyphs);
+    for (qsizetype i = 0; i < glyphs.size() && i < advances.size(); ++i) {
+        e.asciiGlyphs[static_cast<std::size_t>(i)] = glyphs[i];
+        e.asciiAdvances[static_cast<std::size_t>(i)] = advances[i].x();
+    }
+}
+
 } // namespace
 
 QtFontCache::Text& QtFontCache::text(Entry& e, std::string_view text) {
@@ -67,19 +84,20 @@ QtFontCache::Text& QtFontCache::text(Entry& e, std::string_view text) {
     Text t;
     const QString s = qtText(text);
     if (plainAscii(text)) {
-        if (!e.raw) e.raw = QRawFont::fromFont(e.font);
-        QList<quint32> glyphs =
-            e.raw->isValid() ? e.raw->glyphIndexesForString(s) : QList<quint32>();
+        if (!e.raw) loadAscii(e);
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(s.size());
+        positions.reserve(s.size());
+        qreal x = 0;
+        for (char c : text) {
+            const auto i = static_cast<std::size_t>(c - 0x20);
+            glyphs.append(e.asciiGlyphs[i]);
+            positions.append(QPointF(x, 0));
+            x += e.asciiAdvances[i];
+        }
         // A glyph the font lacks (0) would come from a fallback font.
-        if (glyphs.size() == s.size() && !glyphs.contains(0u)) {
-            const QList<QPointF> advances = e.raw->advancesForGlyphIndexes(glyphs);
-            QList<QPointF> positions;
-            positions.reserve(glyphs.size());
-            qreal x = 0;
-            for (const QPointF& a : advances) {
-                positions.append(QPointF(x, 0));
-                x += a.x();
-            }
+        if (e.raw->isValid() && !glyphs.contains(0u)) {
             QGlyphRun run;
             run.setRawFont(*e.raw);
             run.setGlyphIndexes(glyphs);
@@ -96,13 +114,21 @@ LONG QtFontCache::textWidth(const FontRequest& font, std::string_view s) {
     return text(entry(font), s).width;
 }
 
-RECTL QtFontCache::textReach(const FontRequest& font, POINTL baseline, std::string_view text) {
+RECTL QtFontCache::textReach(const FontRequest& font, POINTL baseline, std::string_view text,
+                             std::size_t from) {
     Entry& e = entry(font);
+    const Text& t = this->text(e, text);
     const LONG across = e.font.pixelSize() / 4 + 2;
-    const LONG upDown = plainAscii(text) ? 1 : e.font.pixelSize() / 4 + 2;
-    return RECTL{baseline.x - across, baseline.y - e.measures.descent - upDown,
-                 baseline.x + textWidth(font, text) + across,
-                 baseline.y + e.measures.ascent + upDown};
+    const LONG upDown = t.glyphs ? 1 : e.font.pixelSize() / 4 + 2;
+    // Glyphs laid out one by one stand where their advances put them,
+    // whatever follows.
+    LONG start = 0;
+    if (t.glyphs && from > 0)
+        start = from < text.size() ? static_cast<LONG>(std::floor(
+                                         t.glyphs->positions()[static_cast<qsizetype>(from)].x()))
+                                   : t.width;
+    return RECTL{baseline.x + start - across, baseline.y - e.measures.descent - upDown,
+                 baseline.x + t.width + across, baseline.y + e.measures.ascent + upDown};
 }
 
 void QtFontCache::draw(QPainter& painter, const FontRequest& font, QPoint at, std::string_view s) {

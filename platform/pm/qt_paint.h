@@ -48,6 +48,10 @@ class QtFontCache {
         QFontMetrics metrics;
         FontMeasures measures;
         std::optional<QRawFont> raw; // once an ASCII text needs it
+        // Its glyph and advance for each printable ASCII character (glyph
+        // 0: the font lacks it).
+        std::vector<quint32> asciiGlyphs;
+        std::vector<qreal> asciiAdvances;
         // A display measures and draws mostly the same texts at every
         // paint. Cleared when it grows past kMaxCachedTexts, which bounds
         // the memory.
@@ -60,7 +64,8 @@ class QtFontCache {
     // The frame pixels a text drawn at `baseline` may touch (y up), with
     // room for italic overhangs and side bearings (and accents, beyond
     // ASCII, whose ink these fonts keep within ascent and descent).
-    RECTL textReach(const FontRequest& font, POINTL baseline, std::string_view text);
+    RECTL textReach(const FontRequest& font, POINTL baseline, std::string_view text,
+                    std::size_t from = 0);
     // Draws with the painter's pen, the baseline starting at `at`.
     void draw(QPainter& painter, const FontRequest& font, QPoint at, std::string_view text);
 

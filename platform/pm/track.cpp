@@ -68,11 +68,13 @@ HWND trackedFrame(const RECTL& r) {
 void driverTrackPointer(POINTL onScreen) {
     TrackState* t = state().track;
     if (!t || t->done) return;
+    const bool moved = onScreen.x != t->pointer.x || onScreen.y != t->pointer.y;
     t->pointer = onScreen;
     if (!t->anchor) {
         t->anchor = onScreen;
         return;
     }
+    if (!moved) return;
     moveTo(*t, offset(t->base, onScreen.x - t->anchor->x, onScreen.y - t->anchor->y));
 }
 
@@ -136,6 +138,9 @@ BOOL WinTrackRect(HWND hwnd, HPS, TRACKINFO* pti) {
     const int press = s.dispatchingPress;
     const bool held = press != 0 && (s.buttonsHeld & (1u << (press - 1))) != 0;
     if (press != 0 && !held) return TRUE;
+    // A drag moves by as much as the pointer moved since the press, also
+    // where it moved on before the press was handled.
+    if (held) t.anchor = s.pointer;
 
     s.track = &t;
     TrackRequest request{t.frame, t.info, held};

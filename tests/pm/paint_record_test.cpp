@@ -72,9 +72,8 @@ class PaintRecordTest : public ::testing::Test {
     void SetUp() override { app(); }
 
     PaintRecording record(const Display& d) {
-        PaintRecording r([this](const FontRequest& f, POINTL at, std::string_view text) {
-            return fonts_.textReach(f, at, text);
-        });
+        PaintRecording r([this](const FontRequest& f, POINTL at, std::string_view text,
+                                std::size_t from) { return fonts_.textReach(f, at, text, from); });
         d.draw(r);
         return r;
     }
@@ -118,9 +117,12 @@ TEST_F(PaintRecordTest, RepaintingOnlyTheDifferencesGivesTheWholeRepaintsPixels)
         const char* what;
         std::function<void(Display&)> change;
         int maxChangedRows; // of the 60: the repaint stays local
+        int maxChangedColumns = kWidth;
     };
     const Case cases[] = {
-        {"the clock ticks", [](Display& d) { d.clock = "12:34:57 "; }, 20},
+        // Only the last digit and what follows it.
+        {"the clock ticks", [](Display& d) { d.clock = "12:34:57 "; }, 20, 24},
+        {"a text grows after its first digits", [](Display& d) { d.free = "1,2345 Mb "; }, 36},
         {"a text gets shorter", [](Display& d) { d.free = "9 Mb "; }, 36},
         {"a colour changes", [](Display& d) { d.band = 0x00C000; }, 30},
         {"an inverted text changes", [](Display& d) { d.free = "1,233 Mb "; }, 36},
@@ -147,6 +149,7 @@ TEST_F(PaintRecordTest, RepaintingOnlyTheDifferencesGivesTheWholeRepaintsPixels)
         EXPECT_EQ(back, whole(old));
 
         EXPECT_LE(regionOf(differences).boundingRect().height(), c.maxChangedRows);
+        EXPECT_LE(regionOf(differences).boundingRect().width(), c.maxChangedColumns);
     }
 }
 

@@ -97,6 +97,15 @@ TEST_F(TrackTest, TheFrameFollowsThePointerThroughItsOwnPositionRulesUntilReleas
     EXPECT_TRUE(driver_->tracks()[0].buttonDown);
 }
 
+// Handled late, the press finds the pointer already on its way: the frame
+// still moves by all the pointer moved since the press.
+TEST_F(TrackTest, ADragCountsFromThePressNotFromWhenTheTrackStarted) {
+    driver_->pointerAheadAtTrackStart(20, 0);
+    dragWith({Step::pointer(50, 20), Step::release()});
+    EXPECT_EQ(framePos().x, 150);
+    EXPECT_EQ(framePos().y, 120);
+}
+
 TEST_F(TrackTest, TheRectangleStaysInsideTheBoundaryWhereverThePointerGoes) {
     struct Case {
         const char* name;
