@@ -208,7 +208,7 @@ class QtFrame final : public QWidget {
         const QRegion region = event->region();
         const bool asked = !stale_ && (region - requested_).isEmpty();
         requested_ -= region;
-        if (!asked || canvas_.size() != size()) record(region);
+        if (!asked || !canvasFits()) record(region);
         QPainter painter(this);
         painter.drawImage(0, 0, canvas_);
     }
@@ -263,24 +263,32 @@ class QtFrame final : public QWidget {
             painting_.frame = outerFrame;
             painting_.surface = outerSurface;
         }
-        const bool whole = !shownWhole_ || sizeChanges != sizeChanges_ || canvas_.size() != size();
+        const bool whole = !shownWhole_ || sizeChanges != sizeChanges_ || !canvasFits();
         QRegion redraw;
         if (whole) {
-            if (canvas_.size() != size()) canvas_ = QImage(size(), QImage::Format_RGB32);
+            if (!canvasFits()) {
+                // At the screen's own resolution, drawn in the frame's pixels.
+                const qreal ratio = devicePixelRatioF();
+                canvas_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+                canvas_.setDevicePixelRatio(ratio);
+            }
             redraw = rect();
         } else {
             for (const RECTL& r : next.differencesFrom(shown_))
                 redraw += QRect(r.xLeft, height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
             redraw &= rect();
         }
-        // What the canvas holds there, to send only the pixels that change.
+        // What the canvas holds there, to send only the pixels that change
+        // (where its pixels are the frame's).
+        const bool samePixels = canvas_.devicePixelRatio() == 1.0;
         std::vector<std::pair<QRect, QImage>> before;
-        if (!whole)
+        if (!whole && samePixels)
             for (const QRect& r : redraw)
                 before.emplace_back(r, canvas_.copy(r));
         paintCanvas(next, redraw);
         QRegion changed;
         if (whole) changed = rect();
+        if (!whole && !samePixels) changed = redraw;
         for (const auto& [r, old] : before)
             changed += changedPixels(old, r);
 
@@ -292,6 +300,11 @@ class QtFrame final : public QWidget {
         if (changed.isEmpty()) return;
         requested_ += changed;
         update(changed);
+    }
+
+    bool canvasFits() const {
+        return !canvas_.isNull() && canvas_.devicePixelRatio() == devicePixelRatioF() &&
+               canvas_.deviceIndependentSize().toSize() == size();
     }
 
     // The frame's background and border, then the recorded steps, within
