@@ -34,13 +34,13 @@ start_display() {
   Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   local n
-  read -r -t 10 -u "$fd" n || fail "Xvfb did not start"
+  read -r -t 30 -u "$fd" n || fail "Xvfb did not start"
   exec {fd}>&-
   export DISPLAY=:$n
-  wait_for 10 xdpyinfo || fail "Xvfb on :$n does not answer"
+  wait_for 30 xdpyinfo || fail "Xvfb on :$n does not answer"
   openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
-  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+  wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 }
 
