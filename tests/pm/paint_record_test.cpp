@@ -3,8 +3,8 @@
 #include "platform/pm/font_names.h"
 #include "platform/pm/paint_record.h"
 #include "platform/pm/qt_paint.h"
+#include "tests/support/gui_app.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -28,14 +28,6 @@ using platform::pm::QtPaintSurface;
 
 constexpr int kWidth = 160, kHeight = 60;
 constexpr ULONG kBackground = 0xFFFFC0;
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "paint_record_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
-}
 
 FontRequest font(const char* nameSize, int id) {
     FontRequest f = *platform::pm::fontFromNameSize(nameSize);
@@ -69,7 +61,7 @@ struct Display {
 
 class PaintRecordTest : public ::testing::Test {
   protected:
-    void SetUp() override { app(); }
+    void SetUp() override { fakes::guiApp(); }
 
     PaintRecording record(const Display& d) {
         PaintRecording r([this](const FontRequest& f, POINTL at, std::string_view text,

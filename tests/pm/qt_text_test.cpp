@@ -2,9 +2,9 @@
 // layout does, for the families our font names map to.
 #include "platform/pm/font_names.h"
 #include "platform/pm/qt_paint.h"
+#include "tests/support/gui_app.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -14,16 +14,8 @@
 
 namespace {
 
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "qt_text_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
-}
-
 TEST(QtText, WidthsAndPixelsAreQtLayoutsForEveryFamilyAndStyle) {
-    app();
+    fakes::guiApp();
     const char* names[] = {"8.Helv",
                            "12.Helv Bold",
                            "18.Tms Rmn Bold Italic",
