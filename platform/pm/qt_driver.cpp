@@ -146,7 +146,16 @@ class QtFrame final : public QWidget {
     QtFrame(HWND hwnd, ULONG frameFlags, QtPainting& painting, QtInput& input)
         : hwnd_(hwnd), frameFlags_(frameFlags), painting_(painting), input_(input) {
         Qt::WindowFlags flags = Qt::Window;
-        if (!(frameFlags & FCF_TITLEBAR)) flags |= Qt::FramelessWindowHint;
+        if (!(frameFlags & FCF_TITLEBAR)) {
+            flags |= Qt::FramelessWindowHint;
+        } else {
+            // The title bar carries only the controls the frame asked for.
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (frameFlags & FCF_SYSMENU)
+                flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (frameFlags & FCF_MINBUTTON) flags |= Qt::WindowMinimizeButtonHint;
+            if (frameFlags & FCF_MAXBUTTON) flags |= Qt::WindowMaximizeButtonHint;
+        }
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose, false);
         setAttribute(Qt::WA_OpaquePaintEvent, true);
