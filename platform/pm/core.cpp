@@ -40,7 +40,6 @@ LONG borderWidth(ULONG frameFlags) {
     return 0;
 }
 
-constexpr LONG kTitleBarHeight = 20;
 
 MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

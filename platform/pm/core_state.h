@@ -15,6 +15,10 @@
 
 namespace platform::pm {
 
+// The title bar's band at the top of a titled frame. On the desktop the
+// window manager draws its own title there instead.
+constexpr LONG kTitleBarHeight = 20;
+
 inline constexpr const char* kFrameClass = "#1";
 
 struct ClassInfo {

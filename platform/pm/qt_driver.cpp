@@ -165,7 +165,10 @@ class QtFrame final : public QWidget {
     // Geometry set by the window system itself is not reported back.
     void placeAt(LONG x, LONG y, LONG cx, LONG cy) {
         applying_ = true;
-        const QRect r(x, screenHeight() - y - cy, std::max<LONG>(cx, 1), std::max<LONG>(cy, 1));
+        // The window manager's title stands for the frame's own band.
+        const LONG band = titleBand();
+        const QRect r(x, screenHeight() - y - cy + band, std::max<LONG>(cx, 1),
+                      std::max<LONG>(cy - band, 1));
         setGeometry(r);
         applying_ = false;
     }
@@ -394,8 +397,10 @@ class QtFrame final : public QWidget {
         if (applying_ || !isVisible()) return;
         const QRect g = geometry();
         driverFrameGeometry(hwnd_, g.x(), screenHeight() - g.y() - g.height(), g.width(),
-                            g.height());
+                            g.height() + titleBand());
     }
+
+    LONG titleBand() const { return (frameFlags_ & FCF_TITLEBAR) ? kTitleBarHeight : 0; }
 
     HWND hwnd_;
     ULONG frameFlags_;

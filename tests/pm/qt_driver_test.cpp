@@ -65,6 +65,35 @@ TEST_F(QtDriverTest, FramesAreBorderlessTopLevelWindowsPlacedFromTheBottom) {
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), screenCy);
 }
 
+// A titled frame's own title band is where the window manager puts its
+// title: the Qt window is the rest of the frame, and it asks for only the
+// title-bar controls its frame flags name.
+TEST_F(QtDriverTest, ATitledFramesWindowLeavesItsTitleBandToTheWindowManager) {
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    HWND client = 0;
+    HWND titled =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Ticking", "Titled ", 0, 0, 0, &client);
+    ASSERT_NE(titled, 0u);
+    WinSetWindowPos(titled, NULLHANDLE, 40, 60, 200, 120, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    QWidget* w = topLevelTitled("Titled ");
+    ASSERT_NE(w, nullptr);
+    const int screenCy = QGuiApplication::primaryScreen()->geometry().height();
+    EXPECT_EQ(w->geometry(), QRect(40, screenCy - 180 + 20, 200, 100));
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint) << "no system menu";
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMinMaxButtonsHint);
+
+    // Moved and sized from the desktop, the frame keeps its band.
+    w->setGeometry(QRect(50, 100, 300, 150));
+    QCoreApplication::processEvents();
+    SWP swp;
+    WinQueryWindowPos(titled, &swp);
+    EXPECT_EQ(swp.x, 50);
+    EXPECT_EQ(swp.y, screenCy - 250);
+    EXPECT_EQ(swp.cx, 300);
+    EXPECT_EQ(swp.cy, 170);
+    WinDestroyWindow(titled);
+}
+
 TEST_F(QtDriverTest, ClosingFromTheDesktopPostsCloseToTheFrame) {
     QWidget* w = topLevelTitled("Strip ");
     ASSERT_NE(w, nullptr);
