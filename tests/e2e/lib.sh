@@ -15,7 +15,18 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# On failure the logs of everything started here are shown too: a CI run
+# leaves nothing else behind.
+fail() {
+  echo "FAIL: $*" >&2
+  local f
+  for f in "$E2E_TMP"/*.log "$E2E_TMP"/*.err; do
+    [ -s "$f" ] || continue
+    echo "--- $(basename "$f") (last lines)" >&2
+    tail -n 20 "$f" >&2
+  done
+  exit 1
+}
 
 # wait_for <seconds> <command...>: retries the command until it succeeds.
 wait_for() {
