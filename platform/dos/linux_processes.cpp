@@ -189,6 +189,9 @@ class LinuxProcesses final : public Processes {
             return NO_ERROR;
         }
 
+        // Looked up before the directory is read, so that the count holds it.
+        const bool newestVisible = inInitialPidNamespace() && taskExists(lastPid);
+
         // Numeric entries of /proc, read straight from the directory stream.
         ULONG n = 0;
         if (lseek(procFd_, 0, SEEK_SET) < 0) return ERROR_NOT_READY;
@@ -210,7 +213,7 @@ class LinuxProcesses final : public Processes {
         lastProcesses_ = n;
         lastTasks_ = tasks;
         lastPid_ = lastPid;
-        countKnown_ = inInitialPidNamespace() && taskExists(lastPid);
+        countKnown_ = newestVisible;
         return NO_ERROR;
     }
 
