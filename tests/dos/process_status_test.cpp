@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <dirent.h>
 #include <filesystem>
@@ -54,7 +55,9 @@ std::string moduleName(ULONG handle) {
     return DosQueryModuleName(handle, sizeof name, name) == NO_ERROR ? name : "";
 }
 
-// Threads per process as /proc lists them now.
+// Threads per process as /proc lists them now; 0 for one listed that ended
+// before its threads could be read (it is still part of what was seen, so
+// that two looks at a machine whose processes churn never look the same).
 std::map<ULONG, ULONG> procTable() {
     std::map<ULONG, ULONG> table;
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
@@ -65,8 +68,7 @@ std::map<ULONG, ULONG> procTable() {
         for (auto it = std::filesystem::directory_iterator(e.path() / "task", ec);
              !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
             ++tasks;
-        if (ec && tasks == 0) continue; // ended meanwhile
-        table[static_cast<ULONG>(std::stoul(name))] = tasks;
+        table[static_cast<ULONG>(std::stoul(name))] = ec ? 0 : tasks;
     }
     return table;
 }
@@ -94,7 +96,7 @@ Bounds boundsOf(const std::map<ULONG, ULONG>& before, const std::map<ULONG, ULON
     std::map<ULONG, ULONG> any = before;
     for (const auto& [pid, threads] : after) {
         auto it = before.find(pid);
-        if (it != before.end() && it->second == threads) b.stable[pid] = threads;
+        if (it != before.end() && it->second == threads && threads > 0) b.stable[pid] = threads;
         any[pid] = std::max(any[pid], threads);
     }
     b.low = totalsOf(b.stable);
@@ -277,36 +279,42 @@ TEST(ProcStatus, ModuleNamesAndShortBuffers) {
     EXPECT_EQ(t, 1u);
 }
 
-// The counts follow the machine: a child that comes and goes is counted,
-// then no longer.
+// The counts follow the machine: children that come are counted, and no
+// longer once they are gone. Other programs start and end meanwhile (tests
+// run in parallel): what lived through two looks at /proc was running during
+// a count taken between them, and a count within what either look saw, give
+// or take a few short-lived programs, is a count of now.
 TEST(ProcStatus, CheapCountsFollowProcessesThatStartAndEnd) {
-    // The cheap count equals /proc's when /proc did not change around it. A
-    // process that came and went between the two looks can still be seen
-    // by the count, so one matching quiet look is enough; a stale count
-    // never matches.
-    auto countMatchesProc = [] {
-        bool quietLook = false;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+    constexpr int kChildren = 5, kShortLived = 3;
+    auto followsProc = [] {
+        bool within = false;
+        for (int attempt = 0; attempt < 20 && !within; ++attempt) {
             auto before = procTable();
             ULONG processes = 0, threads = 0;
             EXPECT_EQ(DosQueryProcessCounts(&processes, &threads), NO_ERROR);
-            if (before != procTable()) continue;
-            quietLook = true;
-            if (processes == boundsOf(before, before).low.processes) return true;
+            const Bounds b = boundsOf(before, procTable());
+            if (processes < b.low.processes) return false;
+            within = processes <= b.high.processes + kShortLived;
         }
-        return !quietLook; // too busy to tell
+        return within;
     };
     ULONG warm = 0, threads = 0;
     ASSERT_EQ(DosQueryProcessCounts(&warm, &threads), NO_ERROR);
-    const pid_t child = fork();
-    if (child == 0) {
-        pause();
-        _exit(0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kChildren; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            pause();
+            _exit(0);
+        }
+        children.push_back(child);
     }
-    EXPECT_TRUE(countMatchesProc()) << "a new process is counted";
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    EXPECT_TRUE(countMatchesProc()) << "an ended process is no longer counted";
+    EXPECT_TRUE(followsProc()) << "new processes are counted";
+    for (pid_t child : children)
+        kill(child, SIGKILL);
+    for (pid_t child : children)
+        waitpid(child, nullptr, 0);
+    EXPECT_TRUE(followsProc()) << "ended processes are no longer counted";
 }
 
 TEST(KillProcess, EndsTheProcessItNames) {
