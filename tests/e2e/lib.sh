@@ -19,6 +19,11 @@ trap e2e_cleanup EXIT
 # leaves nothing else behind.
 fail() {
   echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "--- the window manager's clients, and the screen's windows" >&2
+    xprop -root _NET_CLIENT_LIST _NET_ACTIVE_WINDOW >&2 2>/dev/null || true
+    xwininfo -root -children 2>/dev/null | grep -v " 1x1+" | tail -n 20 >&2 || true
+  fi
   local f
   for f in "$E2E_TMP"/*.log "$E2E_TMP"/*.err; do
     [ -s "$f" ] || continue
