@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 #include <csignal>
 #include <sys/wait.h>
@@ -73,6 +74,35 @@ std::map<ULONG, ULONG> procTable() {
     return table;
 }
 
+// The thread ids of every process /proc lists now.
+std::map<ULONG, std::set<ULONG>> procThreads() {
+    std::map<ULONG, std::set<ULONG>> table;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        auto name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        auto& tids = table[static_cast<ULONG>(std::stoul(name))];
+        for (auto it = std::filesystem::directory_iterator(e.path() / "task", ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            tids.insert(static_cast<ULONG>(std::stoul(it->path().filename().string())));
+    }
+    return table;
+}
+
+// How many threads both looks list (same process, same id): those lived
+// through whatever was counted between the looks.
+ULONG threadsInBoth(const std::map<ULONG, std::set<ULONG>>& before,
+                    const std::map<ULONG, std::set<ULONG>>& after) {
+    ULONG n = 0;
+    for (const auto& [pid, tids] : before) {
+        auto it = after.find(pid);
+        if (it == after.end()) continue;
+        for (ULONG tid : tids)
+            n += it->second.count(tid) ? 1u : 0u;
+    }
+    return n;
+}
+
 struct Totals {
     ULONG processes = 0;
     ULONG threads = 0;
@@ -125,11 +155,13 @@ struct IdleThreads {
 TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
     IdleThreads extra(3);
     // Other programs start and end meanwhile (tests run in parallel): every
-    // process that lived through the snapshot must be in it with its
-    // threads, and the totals must lie between what /proc showed.
+    // process and thread that lived through the snapshot must be in it, and
+    // the totals must lie between what /proc showed.
     auto before = procTable();
+    const auto threadsBefore = procThreads();
     std::vector<BYTE> buffer;
     ASSERT_EQ(DosQProcStatus(buffer), NO_ERROR);
+    const auto threadsAfter = procThreads();
     auto bounds = boundsOf(before, procTable());
     Walked w = walk(buffer);
     std::map<ULONG, ULONG> listed;
@@ -144,11 +176,24 @@ TEST(ProcStatus, TotalsAgreeWithProcAndThisProcessIsListed) {
     for (const auto& [pid, threads] : bounds.stable) {
         auto it = listed.find(pid);
         ASSERT_NE(it, listed.end()) << "process " << pid << " missing";
-        EXPECT_EQ(it->second, threads) << "threads of " << pid;
+    }
+    // Threads may come and go between the looks, even where their number
+    // is the same in both: those in both must be listed.
+    for (std::size_t i = 0; i < w.processes.size(); ++i) {
+        const ULONG pid = w.processes[i]->pid;
+        auto was = threadsBefore.find(pid), is = threadsAfter.find(pid);
+        if (was == threadsBefore.end() || is == threadsAfter.end()) continue;
+        std::set<ULONG> tids;
+        for (const ProcStatusThread* t : w.threads[i])
+            tids.insert(t->tid);
+        for (ULONG tid : was->second) {
+            if (is->second.count(tid) == 0) continue; // ended meanwhile
+            EXPECT_TRUE(tids.count(tid)) << "thread " << tid << " of " << pid;
+        }
     }
     EXPECT_GE(w.processes.size(), bounds.low.processes);
     EXPECT_LE(w.processes.size(), bounds.high.processes + 20);
-    EXPECT_GE(records, bounds.low.threads);
+    EXPECT_GE(records, threadsInBoth(threadsBefore, threadsAfter));
     EXPECT_LE(records, bounds.high.threads + 50);
 
     const ProcStatusProcess* self = nullptr;
@@ -210,8 +255,10 @@ TEST(ProcStatus, CheapCountsAgreeWithProc) {
     bool exact = false;
     for (int attempt = 0; attempt < 10 && !exact; ++attempt) {
         auto before = procTable();
+        const auto threadsBefore = procThreads();
         ULONG processes = 0, threads = 0;
         ASSERT_EQ(DosQueryProcessCounts(&processes, &threads), NO_ERROR);
+        const auto threadsAfter = procThreads();
         auto after = procTable();
         auto bounds = boundsOf(before, after);
         exact =
@@ -219,7 +266,7 @@ TEST(ProcStatus, CheapCountsAgreeWithProc) {
         if (attempt == 9) {
             EXPECT_GE(processes, bounds.low.processes);
             EXPECT_LE(processes, bounds.high.processes + 20);
-            EXPECT_GE(threads, bounds.low.threads);
+            EXPECT_GE(threads, threadsInBoth(threadsBefore, threadsAfter));
             EXPECT_LE(threads, bounds.high.threads + 50);
         }
     }
