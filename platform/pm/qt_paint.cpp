@@ -82,13 +82,12 @@ QtFontCache::Text& QtFontCache::text(Entry& e, std::string_view text) {
     if (auto it = e.texts.find(key); it != e.texts.end()) return it->second;
     if (e.texts.size() >= kMaxCachedTexts) e.texts.clear();
     Text t;
-    const QString s = qtText(text);
     if (plainAscii(text)) {
         if (!e.raw) loadAscii(e);
         QList<quint32> glyphs;
         QList<QPointF> positions;
-        glyphs.reserve(s.size());
-        positions.reserve(s.size());
+        glyphs.reserve(static_cast<qsizetype>(text.size()));
+        positions.reserve(static_cast<qsizetype>(text.size()));
         qreal x = 0;
         for (char c : text) {
             const auto i = static_cast<std::size_t>(c - 0x20);
@@ -106,7 +105,7 @@ QtFontCache::Text& QtFontCache::text(Entry& e, std::string_view text) {
             t.glyphs = std::move(run);
         }
     }
-    if (!t.glyphs) t.width = e.metrics.horizontalAdvance(s);
+    if (!t.glyphs) t.width = e.metrics.horizontalAdvance(qtText(text));
     return e.texts.emplace(key, std::move(t)).first->second;
 }
 

@@ -62,8 +62,9 @@ class QtFontCache {
     Entry& entry(const FontRequest& font);
     LONG textWidth(const FontRequest& font, std::string_view text);
     // The frame pixels a text drawn at `baseline` may touch (y up), with
-    // room for italic overhangs and side bearings (and accents, beyond
-    // ASCII, whose ink these fonts keep within ascent and descent).
+    // room for italic overhangs and side bearings. ASCII ink stays within
+    // ascent and descent in these fonts; other texts get room for accents.
+    // With `from`, only what the characters from there on may touch.
     RECTL textReach(const FontRequest& font, POINTL baseline, std::string_view text,
                     std::size_t from = 0);
     // Draws with the painter's pen, the baseline starting at `at`.
