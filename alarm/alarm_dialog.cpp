@@ -1,9 +1,9 @@
 #include "alarm/alarm_dialog.h"
 
 #include "alarm/alarm_model.h"
-#include "alarm/alarm_settings.h"
 #include "platform/dos/country.h"
 #include "platform/pm/dialog.h"
+#include "settings/alarm_settings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,8 +2,8 @@
 // the end of every sample.
 #pragma once
 
-#include "alarm/alarm_settings.h"
 #include "platform/base_types.h"
+#include "settings/alarm_settings.h"
 
 #include <ctime>
 

@@ -3,8 +3,8 @@
 // between the alarm's date and its own title until the user presses Ok.
 #pragma once
 
-#include "alarm/alarm_settings.h"
 #include "platform/pm/pm.h"
+#include "settings/alarm_settings.h"
 
 #include <string>
 

@@ -1,12 +1,9 @@
 #include "app/startup.h"
 
-#include "alarm/alarm_dialog.h"
-#include "monitor/main_window.h"
+#include "app/main_window_proc.h"
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
 #include "resources/veltrix_resources.h"
-#include "settings/commands.h"
-#include "settings/placement.h"
 #include "shared/product.h"
 
 namespace {
@@ -35,9 +32,6 @@ int runVeltrix(int argc, char** argv) {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     registerVeltrixResources();
-    Commands_Install();
-    commandHooks.alarmDialog = AlarmDialog_Open;
-    Placement_Install();
 
     HWND frame = NULLHANDLE;
     if (acquireInstanceGuard()) {

@@ -2,8 +2,8 @@
 // the message loop.
 #pragma once
 
-#include "app/command_line.h"
 #include "platform/base_types.h"
+#include "swapfile/command_line.h"
 
 inline constexpr const char* kInstanceGuardName = "\\SEM32\\VELTRIX3.SEM";
 inline constexpr const char* kAnotherCopyText =

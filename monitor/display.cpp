@@ -1,11 +1,11 @@
 #include "monitor/display.h"
 
-#include "app/swap_locator.h"
 #include "monitor/drive_scan.h"
 #include "monitor/format/format.h"
 #include "monitor/sampler.h"
 #include "platform/pm/presparam.h"
 #include "shared/product.h"
+#include "swapfile/swap_locator.h"
 
 #include <algorithm>
 #include <array>

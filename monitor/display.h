@@ -2,8 +2,8 @@
 // drawn at every WM_PAINT.
 #pragma once
 
+#include "monitor/font_slots.h"
 #include "platform/pm/pm.h"
-#include "settings/font_slots.h"
 
 constexpr int kDriveColumns = 6; // letter, free, size, percentage, file system, label
 

@@ -1,12 +1,9 @@
-// The main window's life: what its creation sets up, how its frame stays on
-// the screen and snaps into corners, and the orderly end with the settings
-// saved.
 #include "monitor/main_window.h"
 
 #include "alarm/alarm_model.h"
 #include "alarm/alarm_window.h"
-#include "app/swap_locator.h"
 #include "monitor/display.h"
+#include "monitor/font_slots.h"
 #include "monitor/sampler.h"
 #include "platform/dos/modules.h"
 #include "platform/pm/gpi.h"
@@ -14,12 +11,10 @@
 #include "platform/pm/menu.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/profile.h"
-#include "settings/commands.h"
-#include "settings/font_slots.h"
-#include "settings/placement.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
+#include "swapfile/swap_locator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -115,25 +110,15 @@ void createAlarmWindow() {
         HWND_DESKTOP, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_ANIMATE, &flags, kAlarmTitle,
         kAlarmTitle, 0, NULLHANDLE, kAlarmResources, &mainWindow.alarmClient);
     alarmRingTarget = mainWindow.alarmClient;
-    samplerLinks.alarmWindow = mainWindow.alarmClient;
 }
 
-SHORT lastHitX() {
-    return mainWindow.hitX;
-}
-SHORT lastHitY() {
-    return mainWindow.hitY;
-}
+} // namespace
 
-void onCreate(HWND hwnd) {
+void MainWindow_OnCreate(HWND hwnd, PFNWP frameSubclassProc) {
     mainWindow.hab = WinQueryAnchorBlock(hwnd);
     mainWindow.client = hwnd;
     mainWindow.frame = WinQueryWindow(hwnd, QW_PARENT);
     gLogWinParams.hwndMain = hwnd;
-    samplerLinks.frame = mainWindow.frame;
-    samplerLinks.resetAlternateWidth = Display_ResetAlternateWidth;
-    fontSlotLinks =
-        FontSlotLinks{lastHitX, lastHitY, Display_DropLayout, Display_ResetAlternateWidth};
 
     queryScreenSize();                                                 // 2
     mainWindow.menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, kMainMenu); // 3
@@ -144,11 +129,11 @@ void onCreate(HWND hwnd) {
     gLogWinParams.ulSwapMin = 0xFFFFFFFF;
     UpdateSecondLine();
     MenuOpen = 0;
-    computeAlarmMoment();  // 7
-    showWhatsNewOnce();    // 8
-    FontSlots_Build(hwnd); // 9, 10
-    mainWindow.previousFrameProc = WinSubclassWindow(mainWindow.frame, MainFrameSubclassProc); // 11
-    probeLoggingModule();                                                                      // 12
+    computeAlarmMoment();                                                                  // 7
+    showWhatsNewOnce();                                                                    // 8
+    FontSlots_Build(hwnd);                                                                 // 9, 10
+    mainWindow.previousFrameProc = WinSubclassWindow(mainWindow.frame, frameSubclassProc); // 11
+    probeLoggingModule();                                                                  // 12
 
     if (NoINIFile) { // 13
         LeftBottomX = mainWindow.screenCx;
@@ -173,19 +158,18 @@ void onCreate(HWND hwnd) {
     createAlarmWindow(); // 18
 }
 
-void onClose(HWND hwnd) {
+void MainWindow_OnClose(HWND hwnd) {
     RememberLoggingWindowForSave();
     WinSendMsg(hwnd, UM_LOGCLOSED, 0, 0);
 }
 
-void onDestroy() {
+void MainWindow_OnDestroy() {
     SWP swp;
     WinQueryWindowPos(mainWindow.frame, &swp);
     SaveSettings(swp.x, swp.y, swp.cx);
 }
 
-// Keeps the frame on the screen and, when asked, in the nearest corner.
-void adjustFramePos(SWP& swp) {
+void MainWindow_AdjustFramePos(SWP& swp) {
     if (swp.fl & SWP_SIZE) {
         mainWindow.keptCx = swp.cx;
         mainWindow.keptCy = swp.cy;
@@ -202,8 +186,6 @@ void adjustFramePos(SWP& swp) {
     if (swp.y < 0) swp.y = 0;
 }
 
-} // namespace
-
 bool MainWindow_Exit() {
     if (ConfirmOnExit &&
         WinMessageBox(HWND_DESKTOP, mainWindow.client, "Are you sure you want to exit ?",
@@ -213,82 +195,8 @@ bool MainWindow_Exit() {
     return true;
 }
 
-MRESULT MainFrameSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-    case WM_HITTEST:
-        mainWindow.hitX = static_cast<SHORT>(SHORT1FROMMP(mp1));
-        mainWindow.hitY = static_cast<SHORT>(SHORT2FROMMP(mp1));
-        break;
-    case WM_ADJUSTFRAMEPOS: adjustFramePos(*PVOIDFROMMP<SWP>(mp1)); break;
-    case WM_SYSCOMMAND: {
-        const USHORT command = SHORT1FROMMP(mp1);
-        if (command != SC_HELPKEYS && command != SC_HELPINDEX && command != SC_HELPEXTENDED)
-            WinPostMsg(mainWindow.client, WM_BUTTON2DOWN, 0, 0);
-        break;
-    }
-    default: break;
-    }
-    return mainWindow.previousFrameProc ? mainWindow.previousFrameProc(hwnd, msg, mp1, mp2)
-                                        : WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-MRESULT VeltrixWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-    case WM_CREATE: onCreate(hwnd); break;
-    case WM_PAINT: Display_Paint(hwnd); return 0;
-    case WM_TIMER:
-        if (Sampler_OnTimer(hwnd, SHORT1FROMMP(mp1), mp1, mp2)) return 0;
-        break;
-    case UM_SAMPLEDETAILS: Sampler_OnDetails(); break;
-    case UM_TICKSTART: Sampler_StartLogTick(hwnd, LONGFROMMP(mp1)); break;
-    case UM_TICKSTOP: Sampler_StopLogTick(hwnd); break;
-    case WM_PRESPARAMCHANGED: FontSlots_PresParamChanged(hwnd, LONGFROMMP(mp1)); break;
-    case WM_COMMAND:
-        if (menuCommands.command) return menuCommands.command(hwnd, mp1, mp2);
-        break;
-    case WM_INITMENU:
-        if (menuCommands.initMenu) menuCommands.initMenu(hwnd, SHORT1FROMMP(mp1));
-        break;
-    case WM_MENUEND:
-        if (menuCommands.menuEnd) menuCommands.menuEnd(hwnd, mp1);
-        break;
-    case HM_QUERY_KEYS_HELP:
-        if (menuCommands.queryKeysHelp) return menuCommands.queryKeysHelp();
-        break;
-    case UM_LOGCLOSED:
-        if (menuCommands.logClosed) menuCommands.logClosed(hwnd);
-        break;
-    case WM_BUTTON1DOWN:
-        if (placementEntries.button1Down) return placementEntries.button1Down(hwnd, mp1, mp2);
-        break;
-    case WM_BUTTON1DBLCLK:
-        if (placementEntries.button1DblClk) placementEntries.button1DblClk(hwnd);
-        break;
-    case WM_BUTTON2DOWN:
-        if (placementEntries.button2Down) return placementEntries.button2Down(hwnd, mp1);
-        break;
-    case WM_BUTTON2DBLCLK:
-        if (placementEntries.button2DblClk) placementEntries.button2DblClk(hwnd);
-        break;
-    case WM_CHAR:
-        if (placementEntries.keyChar) placementEntries.keyChar(hwnd, mp1, mp2);
-        break;
-    case WM_FOCUSCHANGE:
-        if (placementEntries.focusChange) placementEntries.focusChange(hwnd, mp1, mp2);
-        break;
-    case UM_DEACTIVATE:
-        if (placementEntries.deactivate) placementEntries.deactivate(hwnd);
-        break;
-    case WM_CLOSE: onClose(hwnd); break;
-    case WM_DESTROY: onDestroy(); break;
-    case WM_HELP:
-        if (!mainWindow.helpAvailable) {
-            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, kNoHelpText, kProductTitle, 0,
-                          MB_OK | MB_ICONHAND);
-            return 0;
-        }
-        break;
-    default: break;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+bool MainWindow_OnHelp() {
+    if (mainWindow.helpAvailable) return false;
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, kNoHelpText, kProductTitle, 0, MB_OK | MB_ICONHAND);
+    return true;
 }

@@ -1,4 +1,6 @@
-// The main window's procedure, its frame's subclass and what they keep.
+// The main window's life: what its creation sets up, how its frame stays on
+// the screen and snaps into corners, and the orderly end with the settings
+// saved. The procedures that dispatch to these live in app/.
 #pragma once
 
 #include "platform/pm/pm.h"
@@ -26,8 +28,21 @@ struct MainWindowState {
 
 extern MainWindowState mainWindow;
 
-MRESULT VeltrixWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT MainFrameSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_CREATE of the client: screen, menu, help, settings, alarm, fonts, the
+// frame's subclass (prevFrameProc is what it replaced), placement, the swap
+// file, the start-up timer and the alarm window. A missing swap file posts
+// WM_CLOSE.
+void MainWindow_OnCreate(HWND hwnd, PFNWP frameSubclassProc);
+// WM_CLOSE: the logging window closes without asking, and the next start
+// opens it again when it was open now.
+void MainWindow_OnClose(HWND hwnd);
+// WM_DESTROY: every setting is saved with the frame's position.
+void MainWindow_OnDestroy();
+// WM_ADJUSTFRAMEPOS of the frame: keeps it on the screen and, when asked,
+// in the nearest corner.
+void MainWindow_AdjustFramePos(SWP& swp);
+// WM_HELP: answers true when there is no help and the user was told so.
+bool MainWindow_OnHelp();
 
 // The exit command: asks first when ConfirmOnExit is on; answers false when
 // the user chose to stay.

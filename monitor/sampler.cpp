@@ -1,20 +1,22 @@
 #include "monitor/sampler.h"
 
 #include "alarm/alarm_model.h"
+#include "monitor/display.h"
 #include "monitor/drive_scan.h"
 #include "monitor/format/format.h"
+#include "monitor/log_link.h"
+#include "monitor/main_window.h"
 #include "platform/clock.h"
-#include "app/swap_locator.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
+#include "swapfile/swap_locator.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 SampleState sampleState;
-SamplerLinks samplerLinks;
 
 namespace {
 
@@ -124,7 +126,7 @@ void feedLogWindow(const SampleState& s) {
 
 void keepOnTop(HWND client) {
     if (FloatOnTop || (KeepVisible && !WinIsWindowShowing(client)))
-        WinSetWindowPos(samplerLinks.frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        WinSetWindowPos(mainWindow.frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
 }
 
 bool needsRepaint(const SampleState& s, const struct tm& localNow) {
@@ -150,8 +152,7 @@ void Sampler_Sample(HWND hwnd) {
     // 1. The logging window that was open at the last exit opens again.
     if (!s.started) {
         s.started = true;
-        if (LoggingWindow && samplerLinks.openLogWindow)
-            LoggingWindow = samplerLinks.openLogWindow() ? 1 : 0;
+        if (LoggingWindow) LoggingWindow = OpenLogWindow(hwnd, gLogWinParams.hwndHelp) ? 1 : 0;
     }
 
     // 2. One time stamp for the whole sample.
@@ -164,8 +165,8 @@ void Sampler_Sample(HWND hwnd) {
     // 3. Attaching to a corner: a one-pixel move lets the frame snap.
     if (AttachedToCorner && !s.cornerWasOn) {
         SWP swp;
-        WinQueryWindowPos(samplerLinks.frame, &swp);
-        WinSetWindowPos(samplerLinks.frame, NULLHANDLE, swp.x + 1, swp.y, 0, 0, SWP_MOVE);
+        WinQueryWindowPos(mainWindow.frame, &swp);
+        WinSetWindowPos(mainWindow.frame, NULLHANDLE, swp.x + 1, swp.y, 0, 0, SWP_MOVE);
     }
     s.cornerWasOn = AttachedToCorner;
 
@@ -236,7 +237,7 @@ void Sampler_OnDetails() {
                             s.drivesChanged);
     if (s.firstDriveCount == 0) {
         s.firstDriveCount = DriveCount;
-        if (samplerLinks.resetAlternateWidth) samplerLinks.resetAlternateWidth();
+        Display_ResetAlternateWidth();
     }
 
     if (ElapsedTime) {

@@ -48,18 +48,6 @@ struct SampleState {
 
 extern SampleState sampleState;
 
-// What the sampler needs from the windows around it.
-struct SamplerLinks {
-    HWND frame = NULLHANDLE;
-    HWND alarmWindow = NULLHANDLE; // receives the ring request
-    // Opens the logging window; answers whether it exists. Not set while the
-    // program has no logging module.
-    bool (*openLogWindow)() = nullptr;
-    // Resets the display's kept width of the alternating first line.
-    void (*resetAlternateWidth)() = nullptr;
-};
-extern SamplerLinks samplerLinks;
-
 // WM_TIMER of the main window: answers true when the message is done with
 // (timers 10 and 11), false when it should go on to default processing.
 bool Sampler_OnTimer(HWND hwnd, ULONG timerId, MPARAM mp1, MPARAM mp2);

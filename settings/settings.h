@@ -15,8 +15,8 @@
 // The alarm's keys fill gAlarmSettings.
 #pragma once
 
-#include "alarm/alarm_settings.h"
 #include "platform/base_types.h"
+#include "settings/alarm_settings.h"
 #include "shared/logwinparams.h"
 
 #include <string>

@@ -1,13 +1,13 @@
 // A repaint of the maximized display with ten drives and every column, on
 // the Qt driver (offscreen), as the screen asks for it. Run with
 // QT_QPA_PLATFORM=offscreen display_bench.
-#include "app/swap_locator.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
+#include "monitor/font_slots.h"
 #include "monitor/sampler.h"
 #include "platform/pm/presparam.h"
-#include "settings/font_slots.h"
 #include "settings/settings.h"
+#include "swapfile/swap_locator.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,9 +1,9 @@
 // One sample of the maximized display with every option on, next to the
 // bare system calls such a sample needs, on this machine's real drives and
 // processes. Run: bench.sh, or sample_bench --benchmark_min_time=0.5
-#include "app/swap_locator.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
+#include "monitor/font_slots.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
 #include "platform/clock.h"
@@ -11,9 +11,9 @@
 #include "platform/pm/driver.h"
 #include "platform/pm/null_driver.h"
 #include "platform/pm/presparam.h"
-#include "settings/font_slots.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
+#include "swapfile/swap_locator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +86,7 @@ struct Machine {
         ULONG flags = FCF_BORDER;
         frame =
             WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Sampled", "", 0, 0, 0, &client);
-        samplerLinks.frame = frame;
+        mainWindow.frame = frame;
         FontSlots_Build(client);
     }
     ~Machine() {

@@ -5,10 +5,10 @@
 
 #include "alarm/alarm_dialog.h"
 #include "alarm/alarm_window.h"
+#include "controller/commands.h"
 #include "monitor/main_window.h"
 #include "platform/pm/dialog.h"
 #include "platform/pm/menu.h"
-#include "settings/commands.h"
 #include "settings/settings.h"
 #include "tests/harness/program_fixture.h"
 #include "tests/support/fake_dos.h"
@@ -28,11 +28,9 @@ class AlarmProgramTest : public ProgramTest {
         alarm_test::pinZone();
         alarmRinging = alarmSkipCheck = false;
         clock_.setTimeOfDay(at(2026, 3, 10, 12, 0, 0));
-        commandHooks.alarmDialog = AlarmDialog_Open; // as the program's start installs it
     }
     void TearDown() override {
         pmt::setDialogIdleHook(nullptr);
-        commandHooks.alarmDialog = nullptr;
         alarmRinging = alarmSkipCheck = false;
         ProgramTest::TearDown();
     }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "alarm/alarm_model.h"
-#include "alarm/alarm_settings.h"
+#include "settings/alarm_settings.h"
 
 #include <cstdlib>
 #include <cstring>

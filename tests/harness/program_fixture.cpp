@@ -1,6 +1,7 @@
 #include "tests/harness/program_fixture.h"
 
-#include "app/command_line.h"
+#include "app/main_window_proc.h"
+#include "controller/commands.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
 #include "monitor/main_window.h"
@@ -8,9 +9,8 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "resources/veltrix_resources.h"
-#include "settings/commands.h"
-#include "settings/placement.h"
 #include "shared/product.h"
+#include "swapfile/command_line.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -37,8 +37,6 @@ void ProgramTest::SetUp() {
         << "remove the stray profile beside the test program";
     platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(help_));
     registerVeltrixResources();
-    Commands_Install();
-    Placement_Install();
     ASSERT_TRUE(WinRegisterClass(hab_, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0));
     writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\n");
 }

@@ -1,13 +1,14 @@
 // The two displays in exact pixels, measured with the test driver's font
 // table: 8 points give line height 12, descender 2, 4 pixels a character;
 // 10 points 15, 2, 5; 12 points 18, 3, 6.
-#include "app/swap_locator.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
+#include "monitor/font_slots.h"
+#include "monitor/main_window.h"
 #include "monitor/sampler.h"
 #include "platform/pm/presparam.h"
-#include "settings/font_slots.h"
 #include "settings/settings.h"
+#include "swapfile/swap_locator.h"
 #include "tests/harness/pm_harness.h"
 
 #include <cstring>
@@ -71,7 +72,7 @@ class DisplayTest : public PmTest {
         MenuOpen = 0;
         DriveCount = 0;
         SwapDriveNumber = 3;
-        fontSlotLinks = FontSlotLinks{};
+        mainWindow = MainWindowState{};
 
         ASSERT_TRUE(WinRegisterClass(hab_, "Display", displayProc, CS_SIZEREDRAW, 0));
         ULONG flags = FCF_BORDER | FCF_TASKLIST;

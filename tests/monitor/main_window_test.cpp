@@ -1,7 +1,6 @@
 // The main window's life on the test driver: first start, the frame kept on
 // the screen and in corners, exit with and without confirmation, and the
 // settings saved with the frame's position.
-#include "app/swap_locator.h"
 #include "monitor/display.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
@@ -9,6 +8,7 @@
 #include "platform/pm/menu.h"
 #include "settings/settings.h"
 #include "shared/product.h"
+#include "swapfile/swap_locator.h"
 #include "tests/harness/program_fixture.h"
 
 #include <fstream>

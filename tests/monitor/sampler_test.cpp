@@ -1,13 +1,16 @@
 // One sample after another on virtual time, with a fake swap file, drives,
 // processes and a sound device that records its tones.
 #include "alarm/alarm_model.h"
-#include "app/swap_locator.h"
 #include "monitor/drive_scan.h"
+#include "monitor/log_link.h"
+#include "monitor/main_window.h"
 #include "monitor/sampler.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
+#include "swapfile/swap_locator.h"
 #include "tests/harness/pm_harness.h"
 #include "tests/support/fake_dos.h"
+#include "tests/support/log_stub.h"
 
 #include <cstring>
 #include <string>
@@ -61,10 +64,13 @@ class SamplerTest : public PmTest {
         gLogWinParams.idTimeFormat = 439;
         gLogWinParams.fLongDate = 0;
         ThousandSeparator = ',';
+        // The logging window was open at the last exit: the first sample
+        // loads the module again, which makes its window when the test says.
         LoggingWindow = 1;
+        fakes::useLogStub(fakes::LogStub::Working);
+        fakes::logStubModule() = fakes::LogStubModule{};
         FloatOnTop = 0;
         sampleState = SampleState{};
-        samplerLinks = SamplerLinks{};
         resetDriveScan();
         alarmRinging = alarmSkipCheck = false;
         alarmMoment = 0x7FFFFFFF; // far ahead: the alarm stays silent
@@ -87,7 +93,12 @@ class SamplerTest : public PmTest {
         ULONG flags = FCF_BORDER;
         frame_ =
             WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Sampled", "", 0, 0, 0, &client_);
-        samplerLinks.frame = frame_;
+        mainWindow.frame = frame_;
+    }
+    void TearDown() override {
+        LogLink_OnClosed();
+        fakes::useLogStub(fakes::LogStub::Off);
+        PmTest::TearDown();
     }
 
     // One tick of the sampling timer, as the queue delivers it.

@@ -1,10 +1,10 @@
-#include "app/swap_locator.h"
+#include "swapfile/swap_locator.h"
 
-#include "app/command_line.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/pm/pm.h"
 #include "shared/product.h"
+#include "swapfile/command_line.h"
 
 #include <cctype>
 #include <cstdio>

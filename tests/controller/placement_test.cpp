@@ -1,11 +1,11 @@
 // Handling the main window like a user on the test driver: dragging it,
 // switching its display, opening the popup menu, an immediate sample, keys,
 // and the focus given back.
+#include "controller/commands.h"
 #include "monitor/display.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
 #include "platform/pm/menu.h"
-#include "settings/commands.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "tests/harness/program_fixture.h"

@@ -1,11 +1,13 @@
-#include "settings/placement.h"
+#include "controller/placement.h"
 
+#include "controller/commands.h"
 #include "monitor/display.h"
+#include "monitor/log_link.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
 #include "platform/pm/gpi.h"
+#include "platform/pm/help.h"
 #include "platform/pm/menu.h"
-#include "settings/commands.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 
@@ -23,9 +25,7 @@ void raiseFrame() {
 
 // The logging window comes along when the main window is handled.
 void raiseLogWindow() {
-    if (!LoggingWindow || gLogWinParams.hwndLog == NULLHANDLE) return;
-    const HWND logFrame = WinQueryWindow(gLogWinParams.hwndLog, QW_PARENT);
-    if (logFrame) WinSetWindowPos(logFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    LogLink_Raise();
 }
 
 // Closing the menu restarts the sampling timer with one sample at once.
@@ -59,13 +59,6 @@ bool isDesktopContainer(HWND hwnd) {
 }
 
 } // namespace
-
-void Placement_Install() {
-    placementEntries = PlacementEntries{Placement_OnButton1Down, Placement_OnButton1DblClk,
-                                        Placement_OnButton2Down, Placement_OnButton2DblClk,
-                                        Placement_OnChar,        Placement_OnFocusChange,
-                                        Placement_OnDeactivate};
-}
 
 MRESULT Placement_OnButton1Down(HWND client, MPARAM mp1, MPARAM mp2) {
     if (MenuOpen) {
@@ -106,7 +99,7 @@ MRESULT Placement_OnButton2Down(HWND client, MPARAM mp1) {
     const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
     const LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
     MenuOpen = 1;
-    if (menuCommands.setMaximizeText) menuCommands.setMaximizeText();
+    Commands_SetMaximizeText();
     WinPopupMenu(mainWindow.frame, mainWindow.frame, mainWindow.menu, x, y, 0,
                  PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD);
     return 0;
@@ -150,4 +143,10 @@ void Placement_OnFocusChange(HWND client, MPARAM mp1, MPARAM mp2) {
 void Placement_OnDeactivate(HWND) {
     if (sampleState.started)
         WinSetWindowPos(mainWindow.frame, NULLHANDLE, 0, 0, 0, 0, SWP_DEACTIVATE);
+}
+
+void Placement_OnFrameSysCommand(USHORT command) {
+    // The frame's system commands stand for the menu, except those of help.
+    if (command != SC_HELPKEYS && command != SC_HELPINDEX && command != SC_HELPEXTENDED)
+        WinPostMsg(mainWindow.client, WM_BUTTON2DOWN, 0, 0);
 }

@@ -1,8 +1,8 @@
 // Finding SWAPPER.DAT: CONFIG.SYS files written to a real directory that a
 // drive letter maps to, and the messages answered through the script.
-#include "app/startup.h"
-#include "app/swap_locator.h"
 #include "platform/dos/drives.h"
+#include "swapfile/command_line.h"
+#include "swapfile/swap_locator.h"
 #include "tests/harness/pm_harness.h"
 
 #include <cstdlib>

@@ -28,16 +28,6 @@ struct DropLayout {
     LONG columnWidth[6] = {};
 };
 
-// What the colour and font handling needs from the display.
-struct FontSlotLinks {
-    // The pointer at the frame's last hit test (frame coordinates).
-    SHORT (*pointerX)() = nullptr;
-    SHORT (*pointerY)() = nullptr;
-    DropLayout (*layout)() = nullptr;
-    void (*resetAlternateWidth)() = nullptr;
-};
-extern FontSlotLinks fontSlotLinks;
-
 // At creation: each slot's font applied to the client as its font, and the
 // slot filled from that font's metrics; then the background colour.
 void FontSlots_Build(HWND client);

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "swapfile/command_line.h"
 
 std::string ProgramPath;
 std::string ConfigSysPath;

@@ -1,5 +1,7 @@
-#include "settings/font_slots.h"
+#include "monitor/font_slots.h"
 
+#include "monitor/display.h"
+#include "monitor/main_window.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/presparam.h"
 
@@ -10,7 +12,6 @@ FontSlot fontSlots[kFontSlots];
 FONTMETRICS lastFontMetrics;
 LONG driveLineHeight = 0;
 LONG driveDescender = 0;
-FontSlotLinks fontSlotLinks;
 
 namespace {
 
@@ -51,7 +52,7 @@ void takeColour(HWND client, ULONG id, LONG& setting, LONG systemFallback) {
 
 // The slot under the pointer of the drop (frame coordinates).
 int slotUnderPointer(SHORT x, SHORT y) {
-    const DropLayout layout = fontSlotLinks.layout ? fontSlotLinks.layout() : DropLayout{};
+    const DropLayout layout = Display_DropLayout();
     if (y > layout.firstLineBaseline || !StartMaximized) return 0;
     if (y > layout.driveAreaHeight) return 7;
     LONG edge = 0;
@@ -69,11 +70,11 @@ void takeFont(HWND client) {
     HPS hps = WinGetPS(client);
     GpiQueryFontMetrics(hps, sizeof lastFontMetrics, &lastFontMetrics);
     WinReleasePS(hps);
-    if (fontSlotLinks.resetAlternateWidth) fontSlotLinks.resetAlternateWidth();
+    Display_ResetAlternateWidth();
 
-    const SHORT y = fontSlotLinks.pointerY ? fontSlotLinks.pointerY() : 0;
+    const SHORT y = mainWindow.hitY;
     if (y <= 0) return;
-    const SHORT x = fontSlotLinks.pointerX ? fontSlotLinks.pointerX() : 0;
+    const SHORT x = mainWindow.hitX;
     const int slot = slotUnderPointer(x, y);
     lastDropSlot = slot;
     fillSlot(slot, lastFontMetrics);

@@ -1,10 +1,12 @@
 // The popup menu's commands and the states of its items. The menu is a live
 // control panel: most option items keep it open, so every command ends by
 // setting every check mark and disabled item again from the settings.
-#include "settings/commands.h"
+#include "controller/commands.h"
 
+#include "alarm/alarm_dialog.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
+#include "monitor/log_link.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
 #include "platform/pm/help.h"
@@ -15,14 +17,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-CommandHooks commandHooks;
-
 namespace {
-
-// Frame position flags the window system does not name yet (restoring and
-// minimizing frames); the values the platform gives them.
-constexpr ULONG kSwpMinimize = 0x0400;
-constexpr ULONG kSwpRestore = 0x1000;
 
 constexpr USHORT kKeysHelpPanel = 427;
 constexpr USHORT kLogCloseCommand = 271; // the logging window's own close command
@@ -224,30 +219,18 @@ void refreshAllDrives() {
                             sampleState.drivesChanged);
 }
 
-// The logging window's frame, or 0 when no logging window exists.
-HWND logFrame() {
-    const HWND log = gLogWinParams.hwndLog;
-    if (log == NULLHANDLE || !WinIsWindow(mainWindow.hab, log)) return NULLHANDLE;
-    return WinQueryWindow(log, QW_PARENT);
-}
-
-void showLogWindow() {
-    if (const HWND frame = logFrame())
-        WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, kSwpRestore | SWP_ACTIVATE);
-}
-
 void openLogWindow() {
     if (LoggingWindow) return;
-    LoggingWindow = samplerLinks.openLogWindow && samplerLinks.openLogWindow() ? 1 : 0;
+    LoggingWindow = OpenLogWindow(mainWindow.client, gLogWinParams.hwndHelp) ? 1 : 0;
 }
 
-void closeLogWindow(HWND client) {
+void closeLogWindow() {
     if (!LoggingWindow) return;
     // A module that refused our version never made a window: there is
     // nothing to ask, so its side is closed here, or it could never be
     // opened again.
-    if (logFrame() == NULLHANDLE) {
-        Commands_OnLogClosed(client);
+    if (LogLink_Frame() == NULLHANDLE) {
+        LogLink_OnClosed();
         return;
     }
     WinPostMsg(gLogWinParams.hwndLog, WM_COMMAND, MPFROMSHORT(kLogCloseCommand), 0);
@@ -260,23 +243,12 @@ void forwardToLogWindow(HWND client, MPARAM mp1, MPARAM mp2) {
     LogWinParams& p = gLogWinParams;
     if (!p.fTheseus2) return;
     if (LoggingWindow) {
-        showLogWindow();
+        LogLink_Show();
         WinPostMsg(p.hwndLog, WM_COMMAND, mp1, mp2);
     } else {
         p.cmdPending = SHORT1FROMMP(mp1);
         WinPostMsg(client, WM_COMMAND, MPFROMSHORT(265), 0);
     }
-}
-
-void showProductInfo(HWND client) {
-    if (!commandHooks.productInfo) return;
-    fInfoDialogOpen = TRUE;
-    commandHooks.productInfo(client);
-    fInfoDialogOpen = FALSE;
-}
-
-void callHook(void (*hook)(HWND), HWND client) {
-    if (hook) hook(client);
 }
 
 // Step 2. Answers false when the rest of the command is to be skipped.
@@ -397,16 +369,14 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
         refit();
         toggleExcluding(RemoteDrives, LocalDrives);
         break;
-    case 117:
-    case 119: callHook(commandHooks.colorPalette, client); break;
-    case 118: callHook(commandHooks.fontPalette, client); break;
     case 275: toggle(BeepWhenChange); break;
     case 115: toggle(ConfirmOnExit); break;
-    case 700: callHook(commandHooks.alarmDialog, client); break;
-    case 476: callHook(commandHooks.processList, client); break;
-    case 264: closeLogWindow(client); break;
+    case 700: AlarmDialog_Open(client); break;
+    // The process list (476), the product information (259, 428) and the
+    // palettes (117 to 119) are not built yet: their items do nothing.
+    case 264: closeLogWindow(); break;
     case 265: openLogWindow(); break;
-    case 261: showLogWindow(); break;
+    case 261: LogLink_Show(); break;
     case 114:
     case 381:
     case 382:
@@ -422,8 +392,6 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
     case 426:
         if (mainWindow.helpAvailable) WinSendMsg(mainWindow.help, HM_DISPLAY_HELP, 0, 0);
         break;
-    case 259:
-    case 428: showProductInfo(client); break;
     case 271: return MainWindow_Exit();
     default:
         if (id >= 291 && id <= 299) {
@@ -514,19 +482,6 @@ MRESULT Commands_OnQueryKeysHelp() {
     return kKeysHelpPanel;
 }
 
-void Commands_OnLogClosed(HWND) {
-    LogWinParams& p = gLogWinParams;
-    if (const HWND frame = logFrame()) {
-        SWP swp;
-        if (WinQueryWindowPos(frame, &swp)) p.fLogMinimized = (swp.fl & kSwpMinimize) ? 1 : 0;
-        WinDestroyWindow(frame);
-    }
-    // Nothing may reach a destroyed window through a stale handle.
-    p.hwndLog = NULLHANDLE;
-    if (commandHooks.freeLogModule) commandHooks.freeLogModule();
-    LoggingWindow = 0;
-}
-
 void Commands_SetMaximizeText() {
     MENUITEM item;
     if (!WinSendMsg(menu(), MM_QUERYITEM, MPFROM2SHORT(kMaximizeItem, TRUE), MPFROMP(&item)))
@@ -534,13 +489,4 @@ void Commands_SetMaximizeText() {
     WinSendMsg(menu(), MM_DELETEITEM, MPFROM2SHORT(kMaximizeItem, TRUE), 0);
     WinSendMsg(menu(), MM_INSERTITEM, MPFROMP(&item),
                MPFROMP(StartMaximized ? "~Minimize" : "~Maximize"));
-}
-
-void Commands_Install() {
-    menuCommands.command = Commands_OnCommand;
-    menuCommands.initMenu = Commands_OnInitMenu;
-    menuCommands.menuEnd = Commands_OnMenuEnd;
-    menuCommands.queryKeysHelp = Commands_OnQueryKeysHelp;
-    menuCommands.logClosed = Commands_OnLogClosed;
-    menuCommands.setMaximizeText = Commands_SetMaximizeText;
 }

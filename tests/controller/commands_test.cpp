@@ -2,10 +2,11 @@
 // does to the settings, the check marks and disabled items read back from the
 // menu, the sampling timer around the menu, and the hand-over of commands to
 // the logging window.
-#include "app/command_line.h"
-#include "app/swap_locator.h"
+#include "app/main_window_proc.h"
+#include "controller/commands.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
+#include "monitor/log_link.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
 #include "platform/dos/drives.h"
@@ -13,12 +14,14 @@
 #include "platform/pm/menu.h"
 #include "platform/pm/null_help.h"
 #include "resources/veltrix_resources.h"
-#include "settings/commands.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
+#include "swapfile/command_line.h"
+#include "swapfile/swap_locator.h"
 #include "tests/harness/pm_harness.h"
 #include "tests/support/fake_dos.h"
+#include "tests/support/log_stub.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,11 +41,9 @@ constexpr USHORT kSeconds = 285;
 constexpr USHORT kDateFormatSubmenu = 432;
 
 // Stands in for the logging window: a frame whose client hears what the
-// main window posts to it. Opened through the hook the program uses.
+// main window posts to it, made by the stand-in module's CreateWin.
 struct LogStub {
     HWND frame = 0, client = 0;
-    int opens = 0, frees = 0;
-    bool refuse = false;          // the module cannot be loaded
     bool noWindow = false;        // loaded, but refused our version: no window
     std::vector<MPARAM> commands; // WM_COMMAND mp1 as heard, in order
 };
@@ -56,20 +57,19 @@ MRESULT logStubProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-bool openLogStub() {
-    ++logStub.opens;
-    if (logStub.refuse) return false;
-    if (!logStub.noWindow) {
-        ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-        logStub.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "LogStub", "Log", 0,
-                                           NULLHANDLE, 0, &logStub.client);
-        gLogWinParams.hwndLog = logStub.client;
-    }
-    return true;
+void logStubCreateWin(LogWinParams* block) {
+    if (logStub.noWindow) return;
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    logStub.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "LogStub", "Log", 0,
+                                       NULLHANDLE, 0, &logStub.client);
+    block->hwndLog = logStub.client;
 }
 
-void freeLogStub() {
-    ++logStub.frees;
+int logOpens() {
+    return fakes::logStubModule().loads;
+}
+int logFrees() {
+    return fakes::logStubModule().unloads;
 }
 
 class CommandsTest : public PmTest {
@@ -92,10 +92,9 @@ class CommandsTest : public PmTest {
             << "[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nLoggingWindow=0\n";
         platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(help_));
         registerVeltrixResources();
-        Commands_Install();
-        commandHooks = CommandHooks{};
-        commandHooks.freeLogModule = freeLogStub;
         logStub = LogStub{};
+        fakes::logStubModule() = fakes::LogStubModule{};
+        fakes::logStubModule().createWin = logStubCreateWin;
         ASSERT_TRUE(WinRegisterClass(hab_, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0));
         ASSERT_TRUE(WinRegisterClass(hab_, "LogStub", logStubProc, 0, 0));
         start();
@@ -108,9 +107,8 @@ class CommandsTest : public PmTest {
             WinDestroyWindow(mainWindow.alarmFrame);
         if (logStub.frame && WinIsWindow(hab_, logStub.frame)) WinDestroyWindow(logStub.frame);
         drives_.reset();
-        menuCommands = MenuCommandEntries{};
-        commandHooks = CommandHooks{};
-        samplerLinks.openLogWindow = nullptr;
+        LogLink_OnClosed();
+        fakes::useLogStub(fakes::LogStub::Off);
         platform::pm::useHelpViewer(nullptr);
         fs::remove_all(root_);
         for (const char* v : {"VELTRIX_DRIVES", "DPATH", "XDG_CONFIG_HOME"})
@@ -171,7 +169,7 @@ class CommandsTest : public PmTest {
     }
     void analysisAvailable() {
         gLogWinParams.fTheseus2 = TRUE;
-        samplerLinks.openLogWindow = openLogStub;
+        fakes::useLogStub(fakes::LogStub::Working);
     }
     // The commands the test's log window heard since the last look.
     std::vector<MPARAM> logHeard() {
@@ -636,7 +634,7 @@ TEST_F(CommandsTest, MaximizeItemNamesTheOtherDisplayAndSwitchesToIt) {
     char text[40];
     for (LONG maximized : {1, 0}) {
         StartMaximized = maximized;
-        menuCommands.setMaximizeText();
+        Commands_SetMaximizeText();
         WinSendMsg(mainWindow.menu, MM_QUERYITEMTEXT, MPFROM2SHORT(474, sizeof text),
                    MPFROMP(text));
         EXPECT_STREQ(text, maximized ? "~Minimize" : "~Maximize");
@@ -716,7 +714,7 @@ TEST_F(CommandsTest, NoSamplesWhileTheOptionsAreOpen) {
 // --- The logging window -------------------------------------------------------------
 
 TEST_F(CommandsTest, ProcessStatusWithoutTheAnalysisComponentDoesNothing) {
-    samplerLinks.openLogWindow = openLogStub;
+    fakes::useLogStub(fakes::LogStub::Working);
     gLogWinParams.fTheseus2 = FALSE;
     for (LONG open : {0, 1}) {
         SCOPED_TRACE(open);
@@ -725,7 +723,7 @@ TEST_F(CommandsTest, ProcessStatusWithoutTheAnalysisComponentDoesNothing) {
         choose(114);
         dispatchPending();
         EXPECT_EQ(gLogWinParams.cmdPending, 0u);
-        EXPECT_EQ(logStub.opens, 0);
+        EXPECT_EQ(logOpens(), 0);
         EXPECT_TRUE(
             sequenceMatches(driver_->messages(), {{Sent, client_, WM_COMMAND}}, {WM_COMMAND}));
     }
@@ -736,7 +734,7 @@ TEST_F(CommandsTest, ProcessStatusOpensTheLogWindowAndFollowsAtTheNextSample) {
     analysisAvailable();
     LoggingWindow = 0;
     runFor(2000);
-    ASSERT_EQ(logStub.opens, 0);
+    ASSERT_EQ(logOpens(), 0);
     choose(114);
     EXPECT_EQ(gLogWinParams.cmdPending, 114u);
     EXPECT_TRUE(sequenceMatches(
@@ -744,7 +742,7 @@ TEST_F(CommandsTest, ProcessStatusOpensTheLogWindowAndFollowsAtTheNextSample) {
         {WM_COMMAND}));
     driver_->clearMessages();
     dispatchPending(); // the posted 265 opens the window
-    EXPECT_EQ(logStub.opens, 1);
+    EXPECT_EQ(logOpens(), 1);
     EXPECT_EQ(LoggingWindow, 1);
     EXPECT_TRUE(logHeard().empty()) << "the command waits for the next sample";
     runFor(5000);
@@ -783,11 +781,11 @@ TEST_F(CommandsTest, WorkingSetCommandsNeedTheirItemEnabled) {
 
 TEST_F(CommandsTest, AFailedOpeningKeepsTheCommandPending) {
     analysisAvailable();
-    logStub.refuse = true;
+    fakes::useLogStub(fakes::LogStub::WithoutEntryPoint);
     chooseAndRun(114);
     EXPECT_EQ(LoggingWindow, 0);
     EXPECT_EQ(gLogWinParams.cmdPending, 114u);
-    logStub.refuse = false;
+    fakes::useLogStub(fakes::LogStub::Working);
     chooseAndRun(265);
     runFor(2000);
     EXPECT_EQ(logHeard(), (std::vector<MPARAM>{114}));
@@ -811,7 +809,7 @@ TEST_F(CommandsTest, ClosingTheLogWindowKeepsItsStateAndFreesTheModule) {
     EXPECT_FALSE(WinIsWindow(hab_, logFrame));
     EXPECT_EQ(gLogWinParams.fLogMinimized, 0) << "it was not minimized";
     EXPECT_EQ(gLogWinParams.hwndLog, 0u);
-    EXPECT_EQ(logStub.frees, 1);
+    EXPECT_EQ(logFrees(), 1);
     EXPECT_EQ(LoggingWindow, 0);
 
     // Again, with none open: nothing breaks, nothing is recorded.
@@ -834,7 +832,7 @@ TEST_F(CommandsTest, VersionMismatchLeavesTheLogWindowClosedAndOpenable) {
     WinPostMsg(client_, WM_COMMAND, MPFROMSHORT(264), 0);
     dispatchPending();
     EXPECT_EQ(LoggingWindow, 0);
-    EXPECT_EQ(logStub.frees, 1);
+    EXPECT_EQ(logFrees(), 1);
     EXPECT_FALSE(disabled(265));
     logStub.noWindow = false;
     chooseAndRun(265);
@@ -843,16 +841,11 @@ TEST_F(CommandsTest, VersionMismatchLeavesTheLogWindowClosedAndOpenable) {
 }
 
 TEST_F(CommandsTest, WithoutModulesTheirCommandsDoNothing) {
-    // No dialogs, palettes or logging module yet: nothing opens, nothing fails.
-    for (USHORT id : {700, 476, 259, 428, 117, 118, 119, 265, 261, 264})
+    // No process list, product information, palettes or logging module:
+    // nothing opens, nothing fails.
+    for (USHORT id : {476, 259, 428, 117, 118, 119, 265, 261, 264})
         chooseAndRun(id);
     EXPECT_EQ(LoggingWindow, 0);
-    EXPECT_FALSE(fInfoDialogOpen);
-    // A dialog hook runs while the flag says so.
-    static bool sawFlag = false;
-    commandHooks.productInfo = [](HWND) { sawFlag = fInfoDialogOpen != 0; };
-    choose(428);
-    EXPECT_TRUE(sawFlag);
     EXPECT_FALSE(fInfoDialogOpen);
 }
 

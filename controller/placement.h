@@ -1,26 +1,9 @@
 // How the user handles the main window: moving it, switching its display,
 // opening the popup menu, an immediate sample, and giving the keyboard focus
 // straight back.
-//
-// Like the commands, these live above the main window's library and are
-// reached through a table the main window procedure calls; Placement_Install
-// fills it at start.
 #pragma once
 
 #include "platform/pm/pm.h"
-
-struct PlacementEntries {
-    MRESULT (*button1Down)(HWND client, MPARAM mp1, MPARAM mp2) = nullptr;
-    void (*button1DblClk)(HWND client) = nullptr;
-    MRESULT (*button2Down)(HWND client, MPARAM mp1) = nullptr; // answers 0 when it handled it
-    void (*button2DblClk)(HWND client) = nullptr;
-    void (*keyChar)(HWND client, MPARAM mp1, MPARAM mp2) = nullptr;
-    void (*focusChange)(HWND client, MPARAM mp1, MPARAM mp2) = nullptr;
-    void (*deactivate)(HWND client) = nullptr;
-};
-inline PlacementEntries placementEntries;
-
-void Placement_Install();
 
 // WM_BUTTON1DOWN: drag the window (or only raise it while the menu is open).
 MRESULT Placement_OnButton1Down(HWND client, MPARAM mp1, MPARAM mp2);
@@ -36,3 +19,6 @@ void Placement_OnChar(HWND client, MPARAM mp1, MPARAM mp2);
 void Placement_OnFocusChange(HWND client, MPARAM mp1, MPARAM mp2);
 // The deactivation request posted by the focus handling.
 void Placement_OnDeactivate(HWND client);
+// WM_SYSCOMMAND of the main frame: the system commands open the popup menu
+// (the help commands go on to the help manager).
+void Placement_OnFrameSysCommand(USHORT command);
