@@ -3,25 +3,15 @@
 #include "alarm/alarm_model.h"
 #include "platform/dos/country.h"
 #include "platform/pm/dialog.h"
+#include "resources/veltrix_ids.h"
 #include "settings/alarm_settings.h"
+#include "shared/messages.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 namespace {
-
-// Control ids of template 700.
-constexpr ULONG kDateGroup = 133;
-constexpr ULONG kHourField = 701;
-constexpr ULONG kMinuteField = 702;
-constexpr ULONG kSecondField = 703;
-constexpr ULONG kDayField = 704;
-constexpr ULONG kMonthField = 705;
-constexpr ULONG kYearField = 706;
-constexpr ULONG kTextField = 707;
-constexpr ULONG kOneTimeBox = 708;
-constexpr ULONG kEveryGroup = 715;
 
 // The broken-down time the spin fields step, normalised after every step.
 struct tm workingCopy {};
@@ -49,11 +39,11 @@ void orderDateFields(HWND hwnd) {
     ULONG filled = 0;
     if (DosQueryCtryInfo(sizeof info, &country, &info, &filled) != 0) return;
     if (info.fsDateFmt == DATEFMT_YY_MM_DD) {
-        swapPositions(hwnd, kDayField, kYearField);
-        WinSetDlgItemText(hwnd, kDateGroup, "Date (YY/MM/DD)");
+        swapPositions(hwnd, IDC_ALARM_DAY, IDC_ALARM_YEAR);
+        WinSetDlgItemText(hwnd, IDC_ALARM_DATE_GROUP, "Date (YY/MM/DD)");
     } else if (info.fsDateFmt == DATEFMT_MM_DD_YY) {
-        swapPositions(hwnd, kDayField, kMonthField);
-        WinSetDlgItemText(hwnd, kDateGroup, "Date (MM/DD/YY)");
+        swapPositions(hwnd, IDC_ALARM_DAY, IDC_ALARM_MONTH);
+        WinSetDlgItemText(hwnd, IDC_ALARM_DATE_GROUP, "Date (MM/DD/YY)");
     }
 }
 
@@ -67,43 +57,43 @@ void setSpinLimits(HWND hwnd, ULONG id, LONG lower, LONG upper) {
 }
 
 void showTime(HWND hwnd, const struct tm& t) {
-    setSpin(hwnd, kHourField, t.tm_hour);
-    setSpin(hwnd, kMinuteField, t.tm_min);
-    setSpin(hwnd, kSecondField, t.tm_sec);
-    setSpin(hwnd, kDayField, t.tm_mday);
-    setSpin(hwnd, kMonthField, t.tm_mon + 1);
-    setSpin(hwnd, kYearField, t.tm_year + 1900);
+    setSpin(hwnd, IDC_ALARM_HOUR, t.tm_hour);
+    setSpin(hwnd, IDC_ALARM_MINUTE, t.tm_min);
+    setSpin(hwnd, IDC_ALARM_SECOND, t.tm_sec);
+    setSpin(hwnd, IDC_ALARM_DAY, t.tm_mday);
+    setSpin(hwnd, IDC_ALARM_MONTH, t.tm_mon + 1);
+    setSpin(hwnd, IDC_ALARM_YEAR, t.tm_year + 1900);
 }
 
 void enableEvery(HWND hwnd, bool enable) {
     for (ULONG id = EveryMinute; id <= EveryYear; ++id)
         WinEnableWindow(WinWindowFromID(hwnd, id), enable ? TRUE : FALSE);
-    WinEnableWindow(WinWindowFromID(hwnd, kEveryGroup), enable ? TRUE : FALSE);
+    WinEnableWindow(WinWindowFromID(hwnd, IDC_ALARM_EVERY_GROUP), enable ? TRUE : FALSE);
 }
 
 void onInitDlg(HWND hwnd) {
     centre(hwnd);
     orderDateFields(hwnd);
-    setSpinLimits(hwnd, kHourField, 0, 23);
-    setSpinLimits(hwnd, kMinuteField, 0, 59);
-    setSpinLimits(hwnd, kSecondField, 0, 59);
-    setSpinLimits(hwnd, kDayField, 1, 31);
-    setSpinLimits(hwnd, kMonthField, 1, 12);
-    setSpinLimits(hwnd, kYearField, kAlarmFirstYear, kAlarmLastYear);
+    setSpinLimits(hwnd, IDC_ALARM_HOUR, 0, 23);
+    setSpinLimits(hwnd, IDC_ALARM_MINUTE, 0, 59);
+    setSpinLimits(hwnd, IDC_ALARM_SECOND, 0, 59);
+    setSpinLimits(hwnd, IDC_ALARM_DAY, 1, 31);
+    setSpinLimits(hwnd, IDC_ALARM_MONTH, 1, 12);
+    setSpinLimits(hwnd, IDC_ALARM_YEAR, kAlarmFirstYear, kAlarmLastYear);
     showTime(hwnd, alarmAsTm(gAlarmSettings));
 
     const std::int32_t recurrence = gAlarmSettings.recurrence;
-    WinSendDlgItemMsg(hwnd, kOneTimeBox, BM_SETCHECK, MPFROMSHORT(recurrence == Once), 0);
+    WinSendDlgItemMsg(hwnd, IDC_ALARM_ONE_TIME, BM_SETCHECK, MPFROMSHORT(recurrence == Once), 0);
     const ULONG radio = recurrence == Once ? ULONG{EveryDay} : static_cast<ULONG>(recurrence);
     WinSendDlgItemMsg(hwnd, radio, BM_SETCHECK, MPFROMSHORT(TRUE), 0);
     enableEvery(hwnd, recurrence != Once);
-    WinSetDlgItemText(hwnd, kTextField, gAlarmSettings.text);
+    WinSetDlgItemText(hwnd, IDC_ALARM_TEXT, gAlarmSettings.text);
     workingCopy = alarmAsTm(gAlarmSettings);
 }
 
 void onRecurrenceControl(HWND hwnd, ULONG id) {
-    if (id == kOneTimeBox) {
-        const bool once = WinSendDlgItemMsg(hwnd, kOneTimeBox, BM_QUERYCHECK, 0, 0) != 0;
+    if (id == IDC_ALARM_ONE_TIME) {
+        const bool once = WinSendDlgItemMsg(hwnd, IDC_ALARM_ONE_TIME, BM_QUERYCHECK, 0, 0) != 0;
         gAlarmSettings.recurrence = once ? Once : EveryDay;
         enableEvery(hwnd, !once);
     } else {
@@ -115,12 +105,12 @@ void onRecurrenceControl(HWND hwnd, ULONG id) {
 void onSpinStep(ULONG id, int step) {
     struct tm& t = workingCopy;
     switch (id) {
-    case kHourField: t.tm_hour += step; break;
-    case kMinuteField: t.tm_min += step; break;
-    case kSecondField: t.tm_sec += step; break;
-    case kDayField: t.tm_mday += step; break;
-    case kMonthField: t.tm_mon += step; break;
-    case kYearField: {
+    case IDC_ALARM_HOUR: t.tm_hour += step; break;
+    case IDC_ALARM_MINUTE: t.tm_min += step; break;
+    case IDC_ALARM_SECOND: t.tm_sec += step; break;
+    case IDC_ALARM_DAY: t.tm_mday += step; break;
+    case IDC_ALARM_MONTH: t.tm_mon += step; break;
+    case IDC_ALARM_YEAR: {
         const int year = t.tm_year + 1900 + step;
         if (year >= kAlarmFirstYear && year <= kAlarmLastYear) t.tm_year += step;
         break;
@@ -130,9 +120,10 @@ void onSpinStep(ULONG id, int step) {
 }
 
 void onControl(HWND hwnd, ULONG id, USHORT code) {
-    if (id >= kOneTimeBox && id <= static_cast<ULONG>(EveryYear) && code == BN_CLICKED)
+    if (id >= IDC_ALARM_ONE_TIME && id <= static_cast<ULONG>(EveryYear) && code == BN_CLICKED)
         onRecurrenceControl(hwnd, id);
-    if (id >= kHourField && id <= kYearField && (code == SPBN_UPARROW || code == SPBN_DOWNARROW))
+    if (id >= IDC_ALARM_HOUR && id <= IDC_ALARM_YEAR &&
+        (code == SPBN_UPARROW || code == SPBN_DOWNARROW))
         onSpinStep(id, code == SPBN_UPARROW ? 1 : -1);
 
     // Daylight saving is the library's to decide for the date now shown: a
@@ -143,14 +134,14 @@ void onControl(HWND hwnd, ULONG id, USHORT code) {
     std::printf("- %d %d %d %d %d %d %d\n", t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday, t.tm_mday,
                 t.tm_mon, t.tm_year);
     std::fflush(stdout);
-    WinPostMsg(hwnd, WM_USER, 0, 0);
+    WinPostMsg(hwnd, UM_SHOWTIME, 0, 0);
 }
 
 void onOk(HWND hwnd) {
     storeTmInAlarm(gAlarmSettings, workingCopy);
     computeAlarmMoment();
     char text[kAlarmTextSize] = {};
-    WinQueryDlgItemText(hwnd, kTextField, sizeof text, text);
+    WinQueryDlgItemText(hwnd, IDC_ALARM_TEXT, sizeof text, text);
     std::memcpy(gAlarmSettings.text, text, sizeof text);
     WinDismissDlg(hwnd, 1);
 }
@@ -161,7 +152,7 @@ MRESULT AlarmDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG: onInitDlg(hwnd); return 0;
     case WM_CONTROL: onControl(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); return 0;
-    case WM_USER: showTime(hwnd, workingCopy); return 0;
+    case UM_SHOWTIME: showTime(hwnd, workingCopy); return 0;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case DID_OK: onOk(hwnd); return 0;
@@ -175,5 +166,5 @@ MRESULT AlarmDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void AlarmDialog_Open(HWND owner) {
-    WinDlgBox(HWND_DESKTOP, owner, AlarmDlgProc, NULLHANDLE, kAlarmDialogId, nullptr);
+    WinDlgBox(HWND_DESKTOP, owner, AlarmDlgProc, NULLHANDLE, IDD_ALARM, nullptr);
 }

@@ -1,10 +1,8 @@
-// The alarm set-up dialog (template 700): date and time on six spin fields
+// The alarm set-up dialog (template IDD_ALARM): date and time on six spin fields
 // that step a working copy of the alarm's time, the recurrence, the text.
 #pragma once
 
 #include "platform/pm/pm.h"
-
-constexpr ULONG kAlarmDialogId = 700;
 
 // Runs the dialog modally for `owner`; its result is not used.
 void AlarmDialog_Open(HWND owner);

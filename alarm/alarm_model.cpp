@@ -1,6 +1,7 @@
 #include "alarm/alarm_model.h"
 
 #include "platform/pm/pm.h"
+#include "shared/messages.h"
 
 std::time_t alarmMoment = 0;
 bool alarmMomentKnown = true;
@@ -76,5 +77,5 @@ void checkAlarm(std::time_t now, const struct tm& localNow, int intervalSeconds)
     const long long d = static_cast<long long>(now) - static_cast<long long>(alarmMoment);
     if (d < 0) return;
     alarmSkipCheck = isDue(gAlarmSettings, d, localNow, intervalSeconds);
-    if (alarmSkipCheck && alarmRingTarget) WinPostMsg(alarmRingTarget, WM_USER, 0, 0);
+    if (alarmSkipCheck && alarmRingTarget) WinPostMsg(alarmRingTarget, UM_ALARMRING, 0, 0);
 }

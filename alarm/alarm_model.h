@@ -17,7 +17,7 @@ extern bool alarmMomentKnown;
 extern bool alarmRinging;
 // Set by a check that found the alarm due: the next check only clears it.
 extern bool alarmSkipCheck;
-// The window that hears the ring request (WM_USER, posted).
+// The window that hears the ring request (UM_ALARMRING, posted).
 extern HWND alarmRingTarget;
 
 // mktime on the stored fields: normalises them in place (a minute of 60 is

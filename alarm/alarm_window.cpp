@@ -6,6 +6,7 @@
 #include "platform/pm/gpi.h"
 #include "platform/pm/menu.h"
 #include "settings/settings.h"
+#include "shared/messages.h"
 
 #include <cstdio>
 
@@ -28,7 +29,7 @@ constexpr ULONG kSweepToneMs = 25;
 void setAlarmMenuItemEnabled(bool enabled) {
     const HWND menu = gLogWinParams.hwndMainMenu;
     if (!menu) return;
-    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kAlarmMenuItem, TRUE),
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_ALARM, TRUE),
                MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
 }
 
@@ -41,11 +42,11 @@ void onCreate(HWND hwnd) {
                     SWP_MOVE | SWP_SIZE | SWP_ZORDER);
     alarmWindow.ok =
         WinCreateWindow(hwnd, WC_BUTTON, "Ok", WS_VISIBLE | BS_PUSHBUTTON, (w / 2 - 75) / 2, 5, 75,
-                        30, hwnd, HWND_TOP, kAlarmOkButton, nullptr, nullptr);
+                        30, hwnd, HWND_TOP, IDC_ALARM_WINDOW_OK, nullptr, nullptr);
     alarmWindow.text = WinCreateWindow(
         hwnd, WC_MLE, gAlarmSettings.text,
         WS_VISIBLE | MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL, cx / 8,
-        cy / 4, 3 * cx / 4, cy / 2, hwnd, HWND_TOP, kAlarmTextField, nullptr, nullptr);
+        cy / 4, 3 * cx / 4, cy / 2, hwnd, HWND_TOP, IDC_ALARM_WINDOW_TEXT, nullptr, nullptr);
     platform::pm::setControlFocus(alarmWindow.ok);
     WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kAlarmBlinkTimer, 1000);
 }
@@ -60,7 +61,7 @@ void onPaint(HWND hwnd) {
 
 void ring(HWND hwnd) {
     WinSetWindowPos(alarmWindow.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
-    WinSetDlgItemText(hwnd, kAlarmTextField, gAlarmSettings.text);
+    WinSetDlgItemText(hwnd, IDC_ALARM_WINDOW_TEXT, gAlarmSettings.text);
     alarmRinging = true;
     setAlarmMenuItemEnabled(false);
     ULONG frequency = kSweepStartHz;
@@ -126,13 +127,13 @@ MRESULT AlarmWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_CREATE: onCreate(hwnd); return 0;
     case WM_PAINT: onPaint(hwnd); return 0;
-    case WM_USER: ring(hwnd); return 0;
+    case UM_ALARMRING: ring(hwnd); return 0;
     case WM_TIMER:
         if (LONGFROMMP(mp1) != kAlarmBlinkTimer) break;
         blinkTitle();
         return 0;
     case WM_COMMAND:
-        if (SHORT1FROMMP(mp1) != kAlarmOkButton) break;
+        if (SHORT1FROMMP(mp1) != IDC_ALARM_WINDOW_OK) break;
         dismiss();
         return 0;
     case WM_CLOSE:

@@ -4,15 +4,13 @@
 #pragma once
 
 #include "platform/pm/pm.h"
+#include "resources/veltrix_ids.h"
 #include "settings/alarm_settings.h"
 
 #include <string>
 
 inline constexpr const char* kAlarmWindowTitle = "Veltrix v1.41  - Alarm";
-constexpr ULONG kAlarmOkButton = 1;
-constexpr ULONG kAlarmTextField = 250;
 constexpr ULONG kAlarmBlinkTimer = 14;
-constexpr ULONG kAlarmMenuItem = 700; // the command that opens the set-up dialog
 
 // The client's procedure (class kAlarmWindowTitle).
 MRESULT AlarmWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

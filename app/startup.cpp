@@ -13,7 +13,6 @@ HMQ hmq = NULLHANDLE;
 HEV instanceGuard = NULLHANDLE; // held for the life of the process, never closed
 
 constexpr ULONG kMainFrameFlags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
-constexpr ULONG kMainResources = 256;
 
 } // namespace
 
@@ -42,7 +41,7 @@ int runVeltrix(int argc, char** argv) {
         ULONG flags = kMainFrameFlags;
         HWND client = NULLHANDLE;
         frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE, &flags, kProductTitle,
-                                   kProductTitle, 0, NULLHANDLE, kMainResources, &client);
+                                   kProductTitle, 0, NULLHANDLE, ID_MAIN_WINDOW, &client);
         // Without a frame there is nothing to run: clean up and end as usual.
         if (frame) {
             QMSG qmsg;

@@ -8,6 +8,7 @@
 #include "platform/pm/gpi.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
+#include "resources/veltrix_ids.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr USHORT kCloseMenus = 430;
 constexpr ULONG kDesktopContainerClass = 37;
 constexpr USHORT kDesktopContainerId = 100;
 
@@ -92,7 +92,7 @@ MRESULT Placement_OnButton2Down(HWND client, MPARAM mp1) {
         return 0;
     }
     if (!sampleState.started) return 0;
-    WinPostMsg(client, WM_COMMAND, MPFROMSHORT(kCloseMenus), 0);
+    WinPostMsg(client, WM_COMMAND, MPFROMSHORT(IDM_CLOSE_MENUS), 0);
     endMenu(client);
     fIgnoreFocus = TRUE;
     WinSetActiveWindow(HWND_DESKTOP, mainWindow.frame);

@@ -11,6 +11,7 @@
 #include "platform/pm/menu.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/profile.h"
+#include "resources/veltrix_ids.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
@@ -25,11 +26,7 @@ MainWindowState mainWindow;
 
 namespace {
 
-constexpr ULONG kMainMenu = 257;
-constexpr ULONG kHelpTable = 1000;
-constexpr USHORT kWhatsNewPanel = 7002;
 constexpr const char* kAlarmTitle = "Veltrix v1.41  - Alarm";
-constexpr ULONG kAlarmResources = 800;
 
 constexpr const char* kNoHelpText =
     "Sorry, no help is available because the file Veltrix.Hlp could not be located in any "
@@ -47,7 +44,7 @@ void queryScreenSize() {
 void createHelp() {
     HELPINIT init;
     init.hmodHelpTableModule = NULLHANDLE;
-    init.idHelpTable = kHelpTable;
+    init.idHelpTable = ID_HELP_TABLE;
     init.pszHelpWindowTitle = kProductTitle;
     init.fShowPanelId = CMIC_HIDE_PANEL_ID;
     init.pszHelpLibraryName = "Veltrix.HLP";
@@ -57,9 +54,9 @@ void createHelp() {
     // Help brings its own copy of the product information item.
     if (mainWindow.helpAvailable) {
         WinAssociateHelpInstance(mainWindow.help, mainWindow.frame);
-        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(428, TRUE), 0);
+        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(IDM_PRODUCT_INFO, TRUE), 0);
     } else {
-        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(425, TRUE), 0);
+        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(IDM_HELP, TRUE), 0);
     }
 }
 
@@ -69,7 +66,7 @@ void showWhatsNewOnce() {
     PrfQueryProfileString(hiniProfile, "VeltrixV3", "WhatsNew1.40", "1", value, sizeof value);
     if (std::atoi(value) == 0) return;
     if (mainWindow.helpAvailable)
-        WinSendMsg(mainWindow.help, HM_DISPLAY_HELP, MPFROMSHORT(kWhatsNewPanel),
+        WinSendMsg(mainWindow.help, HM_DISPLAY_HELP, MPFROMSHORT(IDH_WHATS_NEW),
                    MPFROMSHORT(HM_RESOURCEID));
     PrfWriteProfileString(hiniProfile, "VeltrixV3", "WhatsNew1.40", "0");
 }
@@ -84,7 +81,7 @@ void probeLoggingModule() {
         mainWindow.loggingModuleAvailable = true;
     } else {
         mainWindow.loggingModuleAvailable = false;
-        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(262, TRUE), 0);
+        WinSendMsg(mainWindow.menu, MM_REMOVEITEM, MPFROM2SHORT(IDM_LOGGING, TRUE), 0);
     }
 }
 
@@ -108,7 +105,7 @@ void createAlarmWindow() {
     ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
     mainWindow.alarmFrame = WinCreateStdWindow(
         HWND_DESKTOP, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_ANIMATE, &flags, kAlarmTitle,
-        kAlarmTitle, 0, NULLHANDLE, kAlarmResources, &mainWindow.alarmClient);
+        kAlarmTitle, 0, NULLHANDLE, ID_ALARM_WINDOW, &mainWindow.alarmClient);
     alarmRingTarget = mainWindow.alarmClient;
 }
 
@@ -120,8 +117,8 @@ void MainWindow_OnCreate(HWND hwnd, PFNWP frameSubclassProc) {
     mainWindow.frame = WinQueryWindow(hwnd, QW_PARENT);
     gLogWinParams.hwndMain = hwnd;
 
-    queryScreenSize();                                                 // 2
-    mainWindow.menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, kMainMenu); // 3
+    queryScreenSize();                                                     // 2
+    mainWindow.menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, ID_POPUP_MENU); // 3
     gLogWinParams.hwndMainMenu = mainWindow.menu;
     createHelp();                                    // 4
     LoadSettings(mainWindow.hab);                    // 5

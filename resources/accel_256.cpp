@@ -2,6 +2,10 @@
 // depends on Shift and Caps Lock, and either case should work.
 #include "resources/menu_data.h"
 
+#include "resources/veltrix_ids.h"
+
+#include "resources/veltrix_ids.h"
+
 namespace veltrix_resources {
 
 namespace {
@@ -10,20 +14,20 @@ constexpr USHORT kCtrlChar = AF_CHAR | AF_CONTROL;
 
 platform::pm::AccelTable mainAccelerators() {
     return {{
-        {AF_VIRTUALKEY, VK_F3, 271}, // exit
-        {AF_VIRTUALKEY, VK_F5, 114}, // process status
-        {kCtrlChar, 'S', 381},
-        {kCtrlChar, 's', 381}, // SWAPPER.DAT analysis
-        {kCtrlChar, 'M', 382},
-        {kCtrlChar, 'm', 382}, // memory analysis
-        {kCtrlChar, 'P', 383},
-        {kCtrlChar, 'p', 383}, // process analysis
-        {kCtrlChar, 'W', 385},
-        {kCtrlChar, 'w', 385}, // working set parameters
-        {kCtrlChar, 'T', 386},
-        {kCtrlChar, 't', 386}, // working set start
-        {kCtrlChar, 'O', 387},
-        {kCtrlChar, 'o', 387}, // working set stop
+        {AF_VIRTUALKEY, VK_F3, IDM_EXIT},           // exit
+        {AF_VIRTUALKEY, VK_F5, IDM_PROCESS_STATUS}, // process status
+        {kCtrlChar, 'S', IDM_SWAPPER_ANALYSIS},
+        {kCtrlChar, 's', IDM_SWAPPER_ANALYSIS}, // SWAPPER.DAT analysis
+        {kCtrlChar, 'M', IDM_MEMORY_ANALYSIS},
+        {kCtrlChar, 'm', IDM_MEMORY_ANALYSIS}, // memory analysis
+        {kCtrlChar, 'P', IDM_PROCESS_ANALYSIS},
+        {kCtrlChar, 'p', IDM_PROCESS_ANALYSIS}, // process analysis
+        {kCtrlChar, 'W', IDM_WS_PARAMETERS},
+        {kCtrlChar, 'w', IDM_WS_PARAMETERS}, // working set parameters
+        {kCtrlChar, 'T', IDM_WS_START},
+        {kCtrlChar, 't', IDM_WS_START}, // working set start
+        {kCtrlChar, 'O', IDM_WS_STOP},
+        {kCtrlChar, 'o', IDM_WS_STOP}, // working set stop
     }};
 }
 

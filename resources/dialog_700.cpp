@@ -1,6 +1,7 @@
 // The alarm set-up dialog. Spin fields of one group are the same width, so
 // that swapping two of them for a country's date order keeps them apart.
 #include "platform/pm/dialog.h"
+#include "resources/veltrix_ids.h"
 
 namespace veltrix_resources {
 
@@ -37,26 +38,26 @@ DialogTemplate alarmDialog() {
     d.cy = 190;
     d.items = {
         // The year field holds four digits, so every date field does.
-        groupBox(133, 6, 132, 118, 36, "Date (DD/MM/YY)"),
-        spin(704, 10, 138, 36),
-        spin(705, 48, 138, 36),
-        spin(706, 86, 138, 36),
-        groupBox(137, 128, 132, 100, 36, "Time (HH:MM:SS)"),
-        spin(701, 132, 138, 30),
-        spin(702, 164, 138, 30),
-        spin(703, 196, 138, 30),
+        groupBox(IDC_ALARM_DATE_GROUP, 6, 132, 118, 36, "Date (DD/MM/YY)"),
+        spin(IDC_ALARM_DAY, 10, 138, 36),
+        spin(IDC_ALARM_MONTH, 48, 138, 36),
+        spin(IDC_ALARM_YEAR, 86, 138, 36),
+        groupBox(IDC_ALARM_TIME_GROUP, 128, 132, 100, 36, "Time (HH:MM:SS)"),
+        spin(IDC_ALARM_HOUR, 132, 138, 30),
+        spin(IDC_ALARM_MINUTE, 164, 138, 30),
+        spin(IDC_ALARM_SECOND, 196, 138, 30),
         groupBox(kNoId, 6, 64, 222, 64, "Alarm text"),
         item(WC_MLE.name, WS_TABSTOP | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, 12, 68, 210, 50,
-             707, ""),
-        item(WC_BUTTON.name, WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 44, 56, 10, 708,
-             "One time"),
-        groupBox(715, 68, 24, 160, 36, "Every"),
-        radio(709, 74, 40, "Minute", WS_GROUP | WS_TABSTOP),
-        radio(710, 124, 40, "Hour"),
-        radio(711, 176, 40, "Day"),
-        radio(712, 74, 28, "Week"),
-        radio(713, 124, 28, "Month"),
-        radio(714, 176, 28, "Year"),
+             IDC_ALARM_TEXT, ""),
+        item(WC_BUTTON.name, WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 8, 44, 56, 10,
+             IDC_ALARM_ONE_TIME, "One time"),
+        groupBox(IDC_ALARM_EVERY_GROUP, 68, 24, 160, 36, "Every"),
+        radio(IDC_ALARM_EVERY_MINUTE, 74, 40, "Minute", WS_GROUP | WS_TABSTOP),
+        radio(IDC_ALARM_EVERY_HOUR, 124, 40, "Hour"),
+        radio(IDC_ALARM_EVERY_DAY, 176, 40, "Day"),
+        radio(IDC_ALARM_EVERY_WEEK, 74, 28, "Week"),
+        radio(IDC_ALARM_EVERY_MONTH, 124, 28, "Month"),
+        radio(IDC_ALARM_EVERY_YEAR, 176, 28, "Year"),
         item(WC_BUTTON.name, WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6, 50, 14,
              DID_OK, "Ok"),
         item(WC_BUTTON.name, WS_TABSTOP | BS_PUSHBUTTON, 64, 6, 50, 14, DID_CANCEL, "Cancel"),

@@ -2,13 +2,17 @@
 // and dialog control. The panels themselves are in help/veltrix.src.
 #include "resources/menu_data.h"
 
+#include "platform/pm/help.h"
+#include "resources/veltlog_ids.h"
+
 namespace veltrix_resources {
 
 platform::pm::HelpTable helpTable() {
     return {{
-        {256, 2000, 2101}, // main frame: menu items, general help
-        {100, 2000, 2101}, // logging window: its menu shares the item panels
-        {200, 8000, 8001}, // process list dialog
+        {ID_MAIN_WINDOW, ID_HELP_MENUS, IDH_MENU_GENERAL}, // main frame: menu items, general help
+        {ID_LOG_WINDOW, ID_HELP_MENUS,
+         IDH_MENU_GENERAL},            // logging window: its menu shares the item panels
+        {200, ID_HELP_PROCLIST, 8001}, // process list dialog
     }};
 }
 
@@ -28,37 +32,138 @@ platform::pm::HelpTable helpTable() {
 // window's menu shares with the popup (number format, palettes, reports,
 // help) use the same panels, which describe both places.
 platform::pm::HelpSubTable menuHelp() {
-    return {{
-        {272, 2102},   {273, 2103},   {394, 2104}, {274, 2105},   {124, 2106}, {126, 2107},
-        {301, 2108},   {302, 2108},   {303, 2108}, {305, 2108},   {310, 2108}, {320, 2108},
-        {330, 2108},   {360, 2108},   {278, 2109}, {279, 2110},   {280, 2111}, {281, 2112},
-        {362, 2113},   {363, 2114},   {364, 2115}, {365, 2116},   {283, 2117}, {429, 2118},
-        {395, 2119},   {433, 2120},   {435, 2121}, {436, 2122},   {284, 2123}, {441, 2124},
-        {285, 2125},   {438, 2126},   {439, 2127}, {440, 2128},   {286, 2129}, {287, 2130},
-        {288, 2131},   {369, 2132},   {123, 2133}, {396, 2134},   {442, 2135}, {443, 2135},
-        {397, 2136},   {121, 2137},   {120, 2138}, {125, 2139},   {366, 2140}, {393, 2141},
-        {444, 2142},   {446, 2143},   {289, 2144}, {392, 2145},   {291, 2146}, {292, 2147},
-        {293, 2148},   {294, 2149},   {295, 2150}, {296, 2151},   {297, 2152}, {298, 2153},
-        {299, 2154},   {117, 2155},   {119, 2156}, {118, 2157},   {401, 2158}, {402, 2158},
-        {403, 2158},   {404, 2158},   {405, 2158}, {406, 2158},   {407, 2158}, {408, 2158},
-        {409, 2158},   {410, 2158},   {411, 2158}, {412, 2158},   {413, 2158}, {414, 2158},
-        {415, 2158},   {416, 2158},   {417, 2158}, {418, 2158},   {419, 2158}, {420, 2158},
-        {421, 2158},   {422, 2158},   {423, 2158}, {424, 2158},   {448, 2159}, {449, 2159},
-        {450, 2159},   {451, 2159},   {452, 2159}, {453, 2159},   {454, 2159}, {455, 2159},
-        {456, 2159},   {457, 2159},   {458, 2159}, {459, 2159},   {460, 2159}, {461, 2159},
-        {462, 2159},   {463, 2159},   {464, 2159}, {465, 2159},   {466, 2159}, {467, 2159},
-        {468, 2159},   {469, 2159},   {470, 2159}, {471, 2159},   {472, 2159}, {473, 2159},
-        {275, 2160},   {115, 2161},   {127, 2162}, {300, 2163},   {277, 2164}, {361, 2165},
-        {431, 2166},   {432, 2167},   {437, 2168}, {122, 2169},   {282, 2170}, {290, 2171},
-        {370, 2172},   {112, 2173},   {105, 2174}, {399, 2175},   {447, 2176}, {430, 2177},
-        {700, 2178},   {476, 2179},   {262, 2180}, {264, 2181},   {265, 2182}, {261, 2183},
-        {114, 2184},   {380, 2185},   {381, 2186}, {382, 2187},   {383, 2188}, {384, 2189},
-        {385, 2190},   {386, 2191},   {387, 2192}, {445, 2193},   {474, 2194}, {425, 2195},
-        {32787, 2196}, {32788, 2197}, {426, 2198}, {32786, 2199}, {259, 2200}, {428, 2200},
-        {271, 2201},   {108, 2202},   {102, 2203}, {101, 2204},   {103, 2205}, {104, 2206},
-        {111, 2207},   {110, 2208},   {113, 2209}, {106, 2210},   {109, 2211}, {107, 2212},
-        {116, 2213},   {389, 2214},   {390, 2215}, {391, 2216},
-    }};
+    std::vector<platform::pm::HelpSubItem> items = {
+        {IDM_OPTIONS, 2102},
+        {IDM_FLOAT_ON_TOP, 2103},
+        {IDM_KEEP_VISIBLE, 2104},
+        {IDM_TITLEBAR_FIXED, 2105},
+        {IDM_RIGHT_BORDER_FIXED, 2106},
+        {IDM_ATTACHED_TO_CORNER, 2107},
+        {IDM_REFRESH_1S, 2108},
+        {IDM_REFRESH_2S, 2108},
+        {IDM_REFRESH_3S, 2108},
+        {IDM_REFRESH_5S, 2108},
+        {IDM_REFRESH_10S, 2108},
+        {IDM_REFRESH_20S, 2108},
+        {IDM_REFRESH_30S, 2108},
+        {IDM_REFRESH_60S, 2108},
+        {IDM_UNIT_BYTE, 2109},
+        {IDM_UNIT_KB, 2110},
+        {IDM_UNIT_MB, 2111},
+        {IDM_ROUNDED_NUMBERS, 2112},
+        {IDM_SEPARATOR_SPACE, 2113},
+        {IDM_SEPARATOR_COMMA, 2114},
+        {IDM_SEPARATOR_DOT, 2115},
+        {IDM_SEPARATOR_NONE, 2116},
+        {IDM_DATE, 2117},
+        {IDM_LONG_DATE, 2118},
+        {IDM_DATE_2ND_LINE, 2119},
+        {IDM_DATE_MMDD, 2120},
+        {IDM_DATE_DDMM, 2121},
+        {IDM_DATE_COUNTRY, 2122},
+        {IDM_TIME, 2123},
+        {IDM_TIME_2ND_LINE, 2124},
+        {IDM_SECONDS, 2125},
+        {IDM_TIME_AMPM, 2126},
+        {IDM_TIME_24H, 2127},
+        {IDM_TIME_COUNTRY, 2128},
+        {IDM_SHOW_SWAP, 2129},
+        {IDM_SHOW_FREE, 2130},
+        {IDM_SHOW_SWAP_AND_FREE, 2131},
+        {IDM_SHOW_ALTERNATE, 2132},
+        {IDM_SWAP_SIZE, 2133},
+        {IDM_ELAPSED_TIME, 2134},
+        {IDM_RESET_ELAPSED, 2135},
+        {IDM_BOOT_ELAPSED, 2135},
+        {IDM_PROCESSES, 2136},
+        {IDM_FREE_SPACE, 2137},
+        {IDM_DRIVE_SIZE, 2138},
+        {IDM_DRIVE_SIZE_MB, 2139},
+        {IDM_PERCENTAGE, 2140},
+        {IDM_FILE_SYSTEM, 2141},
+        {IDM_VOLUME_LABEL, 2142},
+        {IDM_VOLUME_LABEL_LOWER, 2143},
+        {IDM_LOCAL_DRIVES, 2144},
+        {IDM_REMOTE_DRIVES, 2145},
+        {IDM_SWAP_BLACK, 2146},
+        {IDM_SWAP_BLUE, 2147},
+        {IDM_SWAP_GREEN, 2148},
+        {IDM_SWAP_CYAN, 2149},
+        {IDM_SWAP_RED, 2150},
+        {IDM_SWAP_PINK, 2151},
+        {IDM_SWAP_YELLOW, 2152},
+        {IDM_SWAP_WHITE, 2153},
+        {IDM_SWAP_INVERT, 2154},
+        {IDM_TEXT_PALETTE, 2155},
+        {IDM_BACKGROUND_PALETTE, 2156},
+        {IDM_FONT_PALETTE, 2157},
+    };
+    // One panel for all Exclude letters, one for all Include letters.
+    for (USHORT id = IDM_EXCLUDE_C; id <= IDM_EXCLUDE_Z; ++id)
+        items.push_back({id, 2158});
+    for (USHORT id = IDM_INCLUDE_A; id <= IDM_INCLUDE_Z; ++id)
+        items.push_back({id, 2159});
+    items.insert(items.end(), {
+                                  {IDM_BEEP, 2160},
+                                  {IDM_CONFIRM_ON_EXIT, 2161},
+                                  {IDM_POSITION, 2162},
+                                  {IDM_REFRESH_TIME, 2163},
+                                  {IDM_NUMBER_FORMAT, 2164},
+                                  {IDM_THOUSAND_SEPARATOR, 2165},
+                                  {IDM_CLOCK, 2166},
+                                  {IDM_DATE_FORMAT, 2167},
+                                  {IDM_TIME_FORMAT, 2168},
+                                  {IDM_MINIMIZED_DISPLAY, 2169},
+                                  {IDM_MAXIMIZED_DISPLAY, 2170},
+                                  {IDM_SWAP_COLOR, 2171},
+                                  {IDM_TEXT_COLOR, 2172},
+                                  {IDM_BACKGROUND_COLOR, 2173},
+                                  {IDM_FONT, 2174},
+                                  {IDM_EXCLUDE_DRIVES, 2175},
+                                  {IDM_INCLUDE_DRIVES, 2176},
+                                  {IDM_CLOSE_MENUS, 2177},
+                                  {IDM_ALARM, 2178},
+                                  {IDM_PROCESS_LIST, 2179},
+                                  {IDM_LOGGING, 2180},
+                                  {IDM_LOG_CLOSE, 2181},
+                                  {IDM_LOG_OPEN, 2182},
+                                  {IDM_LOG_SHOW, 2183},
+                                  {IDM_PROCESS_STATUS, 2184},
+                                  {IDM_THESEUS2, 2185},
+                                  {IDM_SWAPPER_ANALYSIS, 2186},
+                                  {IDM_MEMORY_ANALYSIS, 2187},
+                                  {IDM_PROCESS_ANALYSIS, 2188},
+                                  {IDM_WORKING_SET, 2189},
+                                  {IDM_WS_PARAMETERS, 2190},
+                                  {IDM_WS_START, 2191},
+                                  {IDM_WS_STOP, 2192},
+                                  {IDM_REFRESH_DRIVES, 2193},
+                                  {IDM_MAXIMIZE, 2194},
+                                  {IDM_HELP, 2195},
+                                  {SC_HELPINDEX, 2196},
+                                  {SC_HELPEXTENDED, 2197},
+                                  {IDM_USING_HELP, 2198},
+                                  {SC_HELPKEYS, 2199},
+                                  {IDM_PRODUCT_INFO_IN_HELP, 2200},
+                                  {IDM_PRODUCT_INFO, 2200},
+                                  {IDM_EXIT, 2201},
+                                  {IDM_LOG_FILE, 2202},
+                                  {IDM_LOG_SAVE, 2203},
+                                  {IDM_LOG_EDIT, 2204},
+                                  {IDM_LOG_CLEAR, 2205},
+                                  {IDM_LOG_COPY, 2206},
+                                  {IDM_LOG_TOP, 2207},
+                                  {IDM_LOG_BOTTOM, 2208},
+                                  {IDM_LOG_OPTIONS, 2209},
+                                  {IDM_LOG_SHOW_EXTREMA, 2210},
+                                  {IDM_LOG_AUTO_SCROLL, 2211},
+                                  {IDM_LOG_NUMBER_FORMAT, 2212},
+                                  {IDM_LOG_SYSTEM, 2213},
+                                  {IDM_HINT_DRAG, 2214},
+                                  {IDM_HINT_CTRL, 2215},
+                                  {IDM_HINT_OVER, 2216},
+                              });
+    return {std::move(items)};
 }
 
 // Controls of the process list dialog 200.

@@ -12,9 +12,9 @@ void registerVeltrixResources() {
     using namespace platform::pm;
     constexpr HMODULE kProgram = 0;
     registerMenu(kProgram, ID_POPUP_MENU, veltrix_resources::popupMenu());
-    registerAccelTable(kProgram, ID_MAIN_ACCEL, veltrix_resources::mainAccelerators());
+    registerAccelTable(kProgram, ID_MAIN_WINDOW, veltrix_resources::mainAccelerators());
     registerHelpTable(kProgram, ID_HELP_TABLE, veltrix_resources::helpTable());
     registerHelpSubTable(kProgram, ID_HELP_MENUS, veltrix_resources::menuHelp());
     registerHelpSubTable(kProgram, ID_HELP_PROCLIST, veltrix_resources::processListHelp());
-    registerDialogTemplate(kProgram, 700, veltrix_resources::alarmDialog());
+    registerDialogTemplate(kProgram, IDD_ALARM, veltrix_resources::alarmDialog());
 }

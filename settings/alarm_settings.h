@@ -2,18 +2,20 @@
 // how it recurs, and its text. Data only; the schedule lives elsewhere.
 #pragma once
 
+#include "resources/veltrix_ids.h"
+
 #include <cstdint>
 
 // Recurrence codes; the set-up dialog's control ids, stored in the profile
 // as they are.
 enum AlarmRecurrence : std::int32_t {
     Once = 0,
-    EveryMinute = 709,
-    EveryHour = 710,
-    EveryDay = 711,
-    EveryWeek = 712,
-    EveryMonth = 713,
-    EveryYear = 714,
+    EveryMinute = IDC_ALARM_EVERY_MINUTE,
+    EveryHour = IDC_ALARM_EVERY_HOUR,
+    EveryDay = IDC_ALARM_EVERY_DAY,
+    EveryWeek = IDC_ALARM_EVERY_WEEK,
+    EveryMonth = IDC_ALARM_EVERY_MONTH,
+    EveryYear = IDC_ALARM_EVERY_YEAR,
 };
 
 constexpr int kAlarmTextSize = 256; // 255 characters and the NUL

@@ -3,58 +3,62 @@
 #include "settings/settings.h"
 
 #include "platform/pm/profile.h"
+#include "resources/veltrix_ids.h"
 
+#include <cassert>
 #include <climits>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 LogWinParams gLogWinParams{};
 AlarmSettings gAlarmSettings{};
 HINI hiniProfile = NULLHANDLE;
 
-LONG NoINIFile = 0;
-ULONG RefreshTime = 5000;
-char FontNameSize[kFontSlots][kFontNameSize] = {};
-LONG ColorBackGround = 0x00FFFF;
-LONG ColorForeGround = 0x0000FF;
-LONG LeftBottomX = 0;
-LONG LeftBottomY = 0;
-LONG StartMaximized = 1;
-LONG FloatOnTop = 1;
-LONG FixeTitleBar = 0;
-ULONG NumberFormat = 1024;
-char ThousandSeparator = '.';
-LONG DisplayDate = 1;
-LONG DisplayTime = 1;
-LONG TimeWithSeconds = 0;
-LONG BeepWhenChange = 1;
-LONG SwapSizeOnly = 0;
-LONG FreeSpaceOnly = 0;
-LONG SwapAndFree = 0;
-LONG Alternate = 1;
-LONG LocalDrives = 1;
-LONG RemoteDrives = 0;
-LONG SwapColor = 0xFF0000;
-LONG ExcludedDrives[kDriveLetters] = {};
-LONG IncludedDrives[kDriveLetters] = {};
-LONG ShowPercent = 1;
-LONG FileSystem = 1;
-LONG KeepVisible = 0;
-LONG Date2ndLine = 1;
-LONG Time2ndLine = 0;
-LONG ElapsedTime = 1;
-LONG Processes = 1;
-LONG LoggingWindow = 1;
-LONG ConfirmOnExit = 0;
-LONG VolumeLabel = 0;
-LONG VolumeLabelLower = 1;
-LONG DriveSize = 0;
-LONG DriveSizeMb = 1;
-LONG DriveFreeSpace = 1;
-LONG SwapperDatSize = 1;
-LONG RightBorderFixed = 1;
-LONG RightBorder = 0;
-LONG AttachedToCorner = 1;
+// The settings hold their built-in values from the start (see kSettings).
+LONG NoINIFile;
+ULONG RefreshTime;
+char FontNameSize[kFontSlots][kFontNameSize];
+LONG ColorBackGround;
+LONG ColorForeGround;
+LONG LeftBottomX;
+LONG LeftBottomY;
+LONG StartMaximized;
+LONG FloatOnTop;
+LONG FixeTitleBar;
+ULONG NumberFormat;
+char ThousandSeparator;
+LONG DisplayDate;
+LONG DisplayTime;
+LONG TimeWithSeconds;
+LONG BeepWhenChange;
+LONG SwapSizeOnly;
+LONG FreeSpaceOnly;
+LONG SwapAndFree;
+LONG Alternate;
+LONG LocalDrives;
+LONG RemoteDrives;
+LONG SwapColor;
+LONG ExcludedDrives[kDriveLetters];
+LONG IncludedDrives[kDriveLetters];
+LONG ShowPercent;
+LONG FileSystem;
+LONG KeepVisible;
+LONG Date2ndLine;
+LONG Time2ndLine;
+LONG ElapsedTime;
+LONG Processes;
+LONG LoggingWindow;
+LONG ConfirmOnExit;
+LONG VolumeLabel;
+LONG VolumeLabelLower;
+LONG DriveSize;
+LONG DriveSizeMb;
+LONG DriveFreeSpace;
+LONG SwapperDatSize;
+LONG RightBorderFixed;
+LONG RightBorder;
+LONG AttachedToCorner;
 
 BOOL fSecondLine = FALSE;
 LONG LoggingWindowAtClose = 0;
@@ -65,25 +69,158 @@ constexpr const char* kApp = "VeltrixV3";
 constexpr const char* kAlarmApp = "Alarm";
 constexpr ULONG kValueSize = 80;
 
-// Fonts of the eight display slots: when the key is missing from an open
-// profile, and when there is no profile at all.
-const char* const kFontsMissing[kFontSlots] = {
-    "8.Helv",        "18.Tms Rmn Bold Italic", "12.Helv",
-    "8.Tms Rmn",     "18.Tms Rmn Bold Italic", "10.Times New Roman Italic",
-    "8.Helv Italic", "12.Helvetica Italic"};
-const char* const kFontsNoProfile[kFontSlots] = {
-    "8.Helv",        "10.Helvetica Bold",         "5.System VIO",
-    "8.Tms Rmn",     "10.System Monospaced.Bold", "10.Times New Roman Italic",
-    "8.Helv Italic", "12.Tms Rmn Italic"};
-constexpr const char* kFontLogDefault = "2.System VIO";
-constexpr const char* kFontStatusDefault = "10.Tms Rmn";
-
 constexpr LONG kCyan = 0x00FFFF;
 constexpr LONG kBlue = 0x0000FF;
 constexpr LONG kRed = 0xFF0000;
 
-constexpr LONG kDateMMDD = 433, kDateDDMM = 435, kDateCountry = 436;
-constexpr LONG kTimeAMPM = 438, kTime24 = 439, kTimeCountry = 440;
+// Where a setting's value lives. Fields of the shared record are reached by
+// their offset and copied, never pointed at: the record is packed.
+struct Place {
+    void* base = nullptr;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    char* bytes() const { return static_cast<char*>(base) + offset; }
+};
+template <class T>
+Place at(T& variable) {
+    return {&variable, 0, sizeof variable};
+}
+#define SHARED(field)                                                                              \
+    Place {                                                                                        \
+        &gLogWinParams, offsetof(LogWinParams, field), sizeof(LogWinParams::field)                 \
+    }
+#define ALARM(field) at(gAlarmSettings.field)
+
+// How a stored text becomes a value, and how the value is stored.
+enum class Kind {
+    Number,     // the C library's atoi rules; stored in decimal
+    Colour,     // a number, or the row's colour when the text is empty
+    Unit,       // K... 1024, M... 1048576, anything else 1; stored "Kb", "Mb", " "
+    Character,  // the first character, 0 for none
+    DateFormat, // "M..." mm/dd, "D..." dd/mm, else the country's (case matters)
+    TimeFormat, // "A..." AM-PM, "2..." 24 hours, else the country's
+    Drives,     // one '0' or '1' per drive letter from the row's first letter
+    Text,       // taken as it is, cut to the field
+    BlockFont,  // a font of the shared record: too long for its field, the default is used
+};
+
+// What is written at exit in place of the value as it stands.
+enum class Save {
+    Value,
+    Zero,               // NoINIFile: the next start is not the first
+    FrameX,             // LeftBottomX, LeftBottomY: where the frame is now
+    FrameY,             //
+    RightEdge,          // Right Border: the frame's right edge now
+    LoggingAtClose,     // LoggingWindow: as it was when the main window closed
+    LogMinimizedIfOpen, // LoggingMinimized: only for a logging window that will open again
+};
+
+struct Setting {
+    const char* app;
+    const char* key;
+    Kind kind;
+    Place place;
+    const char* missing;   // the text read when an open profile lacks the key
+    const char* noProfile; // the text read when there is no profile at all
+    LONG colour = 0;       // Colour: when the text is empty; Drives: the first letter (0 = A)
+    Save save = Save::Value;
+};
+
+const char* const kFontKeys[kFontSlots] = {"FontNameSize[0]", "FontNameSize[1]", "FontNameSize[2]",
+                                           "FontNameSize[3]", "FontNameSize[4]", "FontNameSize[5]",
+                                           "FontNameSize[6]", "FontNameSize[7]"};
+
+Setting font(int slot, const char* missing, const char* noProfile) {
+    return {kApp, kFontKeys[slot], Kind::Text, at(FontNameSize[slot]), missing, noProfile};
+}
+Setting number(const char* key, Place place, const char* missing, const char* noProfile,
+               Save save = Save::Value) {
+    return {kApp, key, Kind::Number, place, missing, noProfile, 0, save};
+}
+Setting colour(const char* key, Place place, LONG fallback) {
+    return {kApp, key, Kind::Colour, place, "", "", fallback};
+}
+Setting alarm(const char* key, Place place, const char* missing) {
+    return {kAlarmApp, key, Kind::Number, place, missing, missing};
+}
+
+// Every setting, in the order the profile is written. Where an open profile
+// and no profile at all give different values, the two columns say so.
+const Setting kSettings[] = {
+    //     key                      place                           missing   no profile
+    number("NoINIFile", at(NoINIFile), "1", "0", Save::Zero),
+    number("RefreshTime", at(RefreshTime), "5000", "5000"),
+    font(0, "8.Helv", "8.Helv"),
+    font(1, "18.Tms Rmn Bold Italic", "10.Helvetica Bold"),
+    font(2, "12.Helv", "5.System VIO"),
+    font(3, "8.Tms Rmn", "8.Tms Rmn"),
+    font(4, "18.Tms Rmn Bold Italic", "10.System Monospaced.Bold"),
+    font(5, "10.Times New Roman Italic", "10.Times New Roman Italic"),
+    font(6, "8.Helv Italic", "8.Helv Italic"),
+    font(7, "12.Helvetica Italic", "12.Tms Rmn Italic"),
+    {kApp, "FontNameSizeLog", Kind::BlockFont, SHARED(szFontLog), "2.System VIO", "2.System VIO"},
+    {kApp, "FontNameSizeStatic", Kind::BlockFont, SHARED(szFontStatus), "10.Tms Rmn", "10.Tms Rmn"},
+    colour("ColorBackGround", at(ColorBackGround), kCyan),
+    colour("ColorForeGround", at(ColorForeGround), kBlue),
+    colour("ColorLogBackGround", SHARED(rgbLogBackground), kCyan),
+    colour("LoggingColorForeGround", SHARED(rgbLogForeground), kBlue),
+    number("LeftBottomX", at(LeftBottomX), "0", "0", Save::FrameX),
+    number("LeftBottomY", at(LeftBottomY), "0", "0", Save::FrameY),
+    {kApp, "NumberFormat", Kind::Unit, at(NumberFormat), "KB", "KB"},
+    {kApp, "NumberFormatLogging", Kind::Unit, SHARED(ulLogUnit), "KB", "KB"},
+    {kApp, "DateFormat", Kind::DateFormat, SHARED(idDateFormat), "Country", "Country"},
+    {kApp, "TimeFormat", Kind::TimeFormat, SHARED(idTimeFormat), "Country", "Country"},
+    colour("SwapColor", at(SwapColor), kRed),
+    {kApp, "ExcludedDrives", Kind::Drives, at(ExcludedDrives), "", "", 2}, // from C
+    {kApp, "IncludedDrives", Kind::Drives, at(IncludedDrives), "", "", 0}, // from A
+    {kApp, "ThousandSeparator", Kind::Character, at(ThousandSeparator), ".", "."},
+    number("StartMaximized", at(StartMaximized), "1", "1"),
+    number("FloatOnTop", at(FloatOnTop), "1", "1"),
+    number("FixeTitleBar", at(FixeTitleBar), "0", "0"),
+    number("TimeWithSeconds", at(TimeWithSeconds), "0", "0"),
+    number("DisplayDate", at(DisplayDate), "1", "1"),
+    number("DisplayTime", at(DisplayTime), "1", "1"),
+    number("BeepWhenChange", at(BeepWhenChange), "1", "1"),
+    number("SwapSizeOnly", at(SwapSizeOnly), "1", "0"),
+    number("FreeSpaceOnly", at(FreeSpaceOnly), "0", "0"),
+    number("SwapAndFree", at(SwapAndFree), "0", "0"),
+    number("LocalDrives", at(LocalDrives), "0", "1"),
+    number("RemoteDrives", at(RemoteDrives), "0", "0"),
+    number("RoundNumbers", SHARED(fRoundNumbers), "1", "1"),
+    number("ShowPercent", at(ShowPercent), "1", "1"),
+    number("Alternate", at(Alternate), "1", "1"),
+    number("FileSystem", at(FileSystem), "1", "1"),
+    number("KeepVisible", at(KeepVisible), "0", "0"),
+    number("Date2ndLine", at(Date2ndLine), "1", "1"),
+    number("Time2ndLine", at(Time2ndLine), "0", "0"),
+    number("ElapsedTime", at(ElapsedTime), "1", "1"),
+    number("Processes", at(Processes), "1", "1"),
+    number("LongDate", SHARED(fLongDate), "1", "1"),
+    number("LoggingWindow", at(LoggingWindow), "1", "1", Save::LoggingAtClose),
+    number("AutoScroll", SHARED(fAutoScroll), "1", "1"),
+    number("ShowExtrema", SHARED(fShowExtrema), "1", "1"),
+    number("LoggingMinimized", SHARED(fLogMinimized), "0", "0", Save::LogMinimizedIfOpen),
+    number("NoWarning", SHARED(fNoWarning), "0", "0"),
+    number("ConfirmOnExit", at(ConfirmOnExit), "0", "0"),
+    number("VolumeLabel", at(VolumeLabel), "0", "0"),
+    number("VolumeLabelLower", at(VolumeLabelLower), "1", "1"),
+    number("Drive Size", at(DriveSize), "0", "0"),
+    number("Drive Size Mb", at(DriveSizeMb), "1", "1"),
+    number("Drive free space", at(DriveFreeSpace), "1", "1"),
+    number("SWAPPER.DAT size", at(SwapperDatSize), "0", "1"),
+    number("Right border fixed", at(RightBorderFixed), "1", "1"),
+    number("Attached to corner", at(AttachedToCorner), "0", "1"),
+    number("Right Border", at(RightBorder), "0", "0", Save::RightEdge),
+    // The alarm: 1 January 1996, 00:00:00, once, no text.
+    alarm("Year", ALARM(year), "96"),
+    alarm("Month", ALARM(month), "0"),
+    alarm("Day", ALARM(day), "1"),
+    alarm("Hour", ALARM(hour), "0"),
+    alarm("Minute", ALARM(minute), "0"),
+    alarm("Second", ALARM(second), "0"),
+    alarm("Every", ALARM(recurrence), "0"),
+    {kAlarmApp, "Text", Kind::Text, ALARM(text), "", ""},
+};
 
 // The C library's atoi rules (white space, a sign, digits up to the first
 // other character, none: 0), but a number too large for 32 bits stops at
@@ -103,43 +240,15 @@ LONG atoiRule(const char* s) {
     return static_cast<LONG>(v);
 }
 
-struct Text {
-    char s[kAlarmTextSize];
-};
-
-Text read(HINI h, const char* app, const char* key, const char* missing, ULONG size = kValueSize) {
-    Text t;
-    t.s[0] = '\0';
-    PrfQueryProfileString(h, app, key, missing, t.s, size);
-    return t;
+LONG readLong(const Place& place) {
+    assert(place.size == sizeof(LONG) && "a numeric setting is 32 bits wide");
+    LONG v;
+    std::memcpy(&v, place.bytes(), sizeof v);
+    return v;
 }
-
-LONG readNumber(HINI h, const char* key, const char* missing, const char* app = kApp) {
-    return atoiRule(read(h, app, key, missing).s);
-}
-
-LONG readColour(HINI h, const char* key, LONG fallback) {
-    const Text t = read(h, kApp, key, "");
-    return t.s[0] == '\0' ? fallback : atoiRule(t.s);
-}
-
-ULONG readUnit(HINI h, const char* key) {
-    const char c = read(h, kApp, key, "KB").s[0];
-    if (c == 'K' || c == 'k') return 1024;
-    if (c == 'M' || c == 'm') return 1048576;
-    return 1;
-}
-
-// first is the drive of the value's first character (0 = A).
-void readDrives(HINI h, const char* key, LONG* flags, int first) {
-    for (int d = 0; d < kDriveLetters; ++d)
-        flags[d] = 0;
-    const Text t = read(h, kApp, key, "");
-    const std::size_t len = std::strlen(t.s);
-    for (int d = first; d < kDriveLetters; ++d) {
-        const std::size_t at = static_cast<std::size_t>(d - first);
-        flags[d] = at < len ? (static_cast<unsigned char>(t.s[at]) & 1) : 0;
-    }
+void writeLong(const Place& place, LONG v) {
+    assert(place.size == sizeof(LONG) && "a numeric setting is 32 bits wide");
+    std::memcpy(place.bytes(), &v, sizeof v);
 }
 
 // Copies a text field that should be NUL-terminated but is never trusted
@@ -151,158 +260,63 @@ void copyField(char* out, std::size_t outSize, const char* field, std::size_t fi
     out[n] = '\0';
 }
 
-// A stored font longer than the shared block's 36 characters would be a
-// different font cut short: the built-in one is used instead.
-void readBlockFont(HINI h, const char* key, char* field, const char* fallback) {
-    const Text t = read(h, kApp, key, fallback);
-    const char* chosen = std::strlen(t.s) < kLogFontNameSize ? t.s : fallback;
-    copyField(field, kLogFontNameSize, chosen, std::strlen(chosen) + 1);
-}
-
-void setFont(char* slot, const char* name) {
-    std::snprintf(slot, kFontNameSize, "%s", name);
-}
-
-void loadFromProfile(HINI h) {
-    LogWinParams& p = gLogWinParams;
-    NoINIFile = readNumber(h, "NoINIFile", "1");
-    RefreshTime = static_cast<ULONG>(readNumber(h, "RefreshTime", "5000"));
-    for (int i = 0; i < kFontSlots; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "FontNameSize[%d]", i);
-        setFont(FontNameSize[i], read(h, kApp, key, kFontsMissing[i]).s);
+// Gives one setting its value from its stored text.
+void take(const Setting& s, const char* text) {
+    const Place& place = s.place;
+    switch (s.kind) {
+    case Kind::Number: writeLong(place, atoiRule(text)); break;
+    case Kind::Colour: writeLong(place, text[0] == '\0' ? s.colour : atoiRule(text)); break;
+    case Kind::Unit: {
+        const char c = text[0];
+        writeLong(place, c == 'K' || c == 'k' ? 1024 : c == 'M' || c == 'm' ? 1048576 : 1);
+        break;
     }
-    readBlockFont(h, "FontNameSizeLog", p.szFontLog, kFontLogDefault);
-    readBlockFont(h, "FontNameSizeStatic", p.szFontStatus, kFontStatusDefault);
-    ColorBackGround = readColour(h, "ColorBackGround", kCyan);
-    p.rgbLogBackground = static_cast<ULONG>(readColour(h, "ColorLogBackGround", kCyan));
-    ColorForeGround = readColour(h, "ColorForeGround", kBlue);
-    p.rgbLogForeground = static_cast<ULONG>(readColour(h, "LoggingColorForeGround", kBlue));
-    LeftBottomX = readNumber(h, "LeftBottomX", "0");
-    LeftBottomY = readNumber(h, "LeftBottomY", "0");
-    StartMaximized = readNumber(h, "StartMaximized", "1");
-    FloatOnTop = readNumber(h, "FloatOnTop", "1");
-    FixeTitleBar = readNumber(h, "FixeTitleBar", "0");
-    NumberFormat = readUnit(h, "NumberFormat");
-    p.ulLogUnit = readUnit(h, "NumberFormatLogging");
-    ThousandSeparator = read(h, kApp, "ThousandSeparator", ".").s[0];
-    DisplayDate = readNumber(h, "DisplayDate", "1");
-    DisplayTime = readNumber(h, "DisplayTime", "1");
-    TimeWithSeconds = readNumber(h, "TimeWithSeconds", "0");
-    BeepWhenChange = readNumber(h, "BeepWhenChange", "1");
-    SwapSizeOnly = readNumber(h, "SwapSizeOnly", "1");
-    FreeSpaceOnly = readNumber(h, "FreeSpaceOnly", "0");
-    SwapAndFree = readNumber(h, "SwapAndFree", "0");
-    Alternate = readNumber(h, "Alternate", "1");
-    LocalDrives = readNumber(h, "LocalDrives", "0");
-    RemoteDrives = readNumber(h, "RemoteDrives", "0");
-    p.fRoundNumbers = static_cast<BOOL>(readNumber(h, "RoundNumbers", "1"));
-    SwapColor = readColour(h, "SwapColor", kRed);
-    readDrives(h, "ExcludedDrives", ExcludedDrives, 2);
-    readDrives(h, "IncludedDrives", IncludedDrives, 0);
-    ShowPercent = readNumber(h, "ShowPercent", "1");
-    FileSystem = readNumber(h, "FileSystem", "1");
-    KeepVisible = readNumber(h, "KeepVisible", "0");
-    Date2ndLine = readNumber(h, "Date2ndLine", "1");
-    Time2ndLine = readNumber(h, "Time2ndLine", "0");
-    ElapsedTime = readNumber(h, "ElapsedTime", "1");
-    Processes = readNumber(h, "Processes", "1");
-    p.fLongDate = static_cast<BOOL>(readNumber(h, "LongDate", "1"));
-    LoggingWindow = readNumber(h, "LoggingWindow", "1");
-    p.fAutoScroll = static_cast<BOOL>(readNumber(h, "AutoScroll", "1"));
-    p.fShowExtrema = static_cast<BOOL>(readNumber(h, "ShowExtrema", "1"));
-    p.fNoWarning = static_cast<BOOL>(readNumber(h, "NoWarning", "0"));
-    ConfirmOnExit = readNumber(h, "ConfirmOnExit", "0");
-    VolumeLabel = readNumber(h, "VolumeLabel", "0");
-    VolumeLabelLower = readNumber(h, "VolumeLabelLower", "1");
-    p.fLogMinimized = static_cast<BOOL>(readNumber(h, "LoggingMinimized", "0"));
-    DriveSize = readNumber(h, "Drive Size", "0");
-    DriveSizeMb = readNumber(h, "Drive Size Mb", "1");
-    DriveFreeSpace = readNumber(h, "Drive free space", "1");
-    SwapperDatSize = readNumber(h, "SWAPPER.DAT size", "0");
-    RightBorderFixed = readNumber(h, "Right border fixed", "1");
-    RightBorder = readNumber(h, "Right Border", "0");
-    AttachedToCorner = readNumber(h, "Attached to corner", "0");
-    // Case matters here: "mmdd" is no month-first format.
-    const char date = read(h, kApp, "DateFormat", "Country").s[0];
-    p.idDateFormat = date == 'M' ? kDateMMDD : date == 'D' ? kDateDDMM : kDateCountry;
-    const char time = read(h, kApp, "TimeFormat", "Country").s[0];
-    p.idTimeFormat = time == 'A' ? kTimeAMPM : time == '2' ? kTime24 : kTimeCountry;
-
-    AlarmSettings& a = gAlarmSettings;
-    a.year = readNumber(h, "Year", "96", kAlarmApp);
-    a.month = readNumber(h, "Month", "0", kAlarmApp);
-    a.day = readNumber(h, "Day", "1", kAlarmApp);
-    a.hour = readNumber(h, "Hour", "0", kAlarmApp);
-    a.minute = readNumber(h, "Minute", "0", kAlarmApp);
-    a.second = readNumber(h, "Second", "0", kAlarmApp);
-    a.recurrence = readNumber(h, "Every", "0", kAlarmApp);
-    a.text[0] = '\0';
-    PrfQueryProfileString(h, kAlarmApp, "Text", "", a.text, kAlarmTextSize);
+    case Kind::Character: *place.bytes() = text[0]; break;
+    case Kind::DateFormat:
+        writeLong(place, text[0] == 'M'   ? IDM_DATE_MMDD
+                         : text[0] == 'D' ? IDM_DATE_DDMM
+                                          : IDM_DATE_COUNTRY);
+        break;
+    case Kind::TimeFormat:
+        writeLong(place, text[0] == 'A'   ? IDM_TIME_AMPM
+                         : text[0] == '2' ? IDM_TIME_24H
+                                          : IDM_TIME_COUNTRY);
+        break;
+    case Kind::Drives: {
+        LONG* flags = reinterpret_cast<LONG*>(place.bytes());
+        const std::size_t len = std::strlen(text);
+        for (int d = 0; d < kDriveLetters; ++d) {
+            const std::size_t at = static_cast<std::size_t>(d - s.colour);
+            flags[d] = d >= s.colour && at < len ? (static_cast<unsigned char>(text[at]) & 1) : 0;
+        }
+        break;
+    }
+    case Kind::Text: copyField(place.bytes(), place.size, text, std::strlen(text) + 1); break;
+    case Kind::BlockFont: {
+        // A stored font longer than the field would be a different font cut
+        // short: the default is used instead.
+        const char* chosen = std::strlen(text) < place.size ? text : s.missing;
+        copyField(place.bytes(), place.size, chosen, std::strlen(chosen) + 1);
+        break;
+    }
+    }
 }
 
-void loadBuiltIn() {
-    LogWinParams& p = gLogWinParams;
-    NoINIFile = 0;
-    RefreshTime = 5000;
-    for (int i = 0; i < kFontSlots; ++i)
-        setFont(FontNameSize[i], kFontsNoProfile[i]);
-    std::snprintf(p.szFontLog, kLogFontNameSize, "%s", kFontLogDefault);
-    std::snprintf(p.szFontStatus, kLogFontNameSize, "%s", kFontStatusDefault);
-    ColorBackGround = kCyan;
-    p.rgbLogBackground = kCyan;
-    ColorForeGround = kBlue;
-    p.rgbLogForeground = kBlue;
-    LeftBottomX = 0;
-    LeftBottomY = 0;
-    StartMaximized = 1;
-    FloatOnTop = 1;
-    FixeTitleBar = 0;
-    NumberFormat = 1024;
-    p.ulLogUnit = 1024;
-    ThousandSeparator = '.';
-    DisplayDate = 1;
-    DisplayTime = 1;
-    TimeWithSeconds = 0;
-    BeepWhenChange = 1;
-    SwapSizeOnly = 0;
-    FreeSpaceOnly = 0;
-    SwapAndFree = 0;
-    Alternate = 1;
-    LocalDrives = 1;
-    RemoteDrives = 0;
-    p.fRoundNumbers = 1;
-    SwapColor = kRed;
-    for (int d = 0; d < kDriveLetters; ++d)
-        ExcludedDrives[d] = IncludedDrives[d] = 0;
-    ShowPercent = 1;
-    FileSystem = 1;
-    KeepVisible = 0;
-    Date2ndLine = 1;
-    Time2ndLine = 0;
-    ElapsedTime = 1;
-    Processes = 1;
-    p.fLongDate = 1;
-    LoggingWindow = 1;
-    p.fAutoScroll = 1;
-    p.fShowExtrema = 1;
-    p.fNoWarning = 0;
-    ConfirmOnExit = 0;
-    VolumeLabel = 0;
-    VolumeLabelLower = 1;
-    p.fLogMinimized = 0;
-    DriveSize = 0;
-    DriveSizeMb = 1;
-    DriveFreeSpace = 1;
-    SwapperDatSize = 1;
-    RightBorderFixed = 1;
-    RightBorder = 0;
-    AttachedToCorner = 1;
-    p.idDateFormat = kDateCountry;
-    p.idTimeFormat = kTimeCountry;
-
-    gAlarmSettings = AlarmSettings{}; // 1 January 1996, 00:00:00, once, no text
+void load(HINI h) {
+    for (const Setting& s : kSettings) {
+        if (h == NULLHANDLE) {
+            take(s, s.noProfile);
+            continue;
+        }
+        char text[kAlarmTextSize] = "";
+        const ULONG size = s.kind == Kind::Text ? static_cast<ULONG>(s.place.size) : kValueSize;
+        PrfQueryProfileString(h, s.app, s.key, s.missing, text, size);
+        take(s, text);
+    }
 }
+
+// The settings have their built-in values before anything is loaded.
+const bool kBuiltInValuesSet = (load(NULLHANDLE), true);
 
 // Products and sums of flags read from a hand-edited file may be any
 // 32-bit values; work in 64 bits so that "on times on" never wraps to off.
@@ -311,34 +325,52 @@ LONG product(LONG a, LONG b) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<LONG>(v);
 }
 
-// Stored forms.
-void writeText(const char* app, const char* key, const char* value) {
-    PrfWriteProfileString(hiniProfile, app, key, value);
-}
-void writeNumber(const char* key, long long v, const char* app = kApp) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%d", static_cast<LONG>(v));
-    writeText(app, key, buf);
-}
-// Flags are written as decimal numbers: for 0 to 9 that is the single
-// character '0' + value; larger values read back as they were.
-void writeFlag(const char* key, long long v) {
-    writeNumber(key, v);
-}
-void writeUnit(const char* key, ULONG unit) {
-    writeText(kApp, key, unit == 1024 ? "Kb" : unit == 1048576 ? "Mb" : " ");
-}
-void writeDrives(const char* key, const LONG* flags, int first) {
-    char buf[kDriveLetters + 1];
-    int n = 0;
-    for (int d = first; d < kDriveLetters; ++d)
-        buf[n++] = flags[d] != 0 ? '1' : '0';
-    buf[n] = '\0';
-    writeText(kApp, key, buf);
-}
-
 LONG clampToLong(long long v) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<LONG>(v);
+}
+
+// The stored form of one setting, with the frame's position (x, y) and
+// width (cx) as they are at exit.
+std::string storedForm(const Setting& s, LONG x, LONG y, LONG cx) {
+    const auto decimal = [](long long v) { return std::to_string(static_cast<LONG>(v)); };
+    switch (s.save) {
+    case Save::Value: break;
+    case Save::Zero: return "0";
+    case Save::FrameX: return decimal(x);
+    case Save::FrameY: return decimal(y);
+    case Save::RightEdge: return decimal(clampToLong(static_cast<long long>(x) + cx - 1));
+    case Save::LoggingAtClose: return decimal(LoggingWindowAtClose);
+    case Save::LogMinimizedIfOpen:
+        return decimal(LoggingWindowAtClose != 0 ? readLong(s.place) : 0);
+    }
+    const Place& place = s.place;
+    switch (s.kind) {
+    case Kind::Number:
+    case Kind::Colour: return decimal(readLong(place));
+    case Kind::Unit: {
+        const LONG unit = readLong(place);
+        return unit == 1024 ? "Kb" : unit == 1048576 ? "Mb" : " ";
+    }
+    case Kind::Character: return std::string(place.bytes(), *place.bytes() != '\0' ? 1 : 0);
+    case Kind::DateFormat: {
+        const LONG id = readLong(place);
+        return id == IDM_DATE_MMDD ? "MMDD" : id == IDM_DATE_DDMM ? "DDMM" : "Country";
+    }
+    case Kind::TimeFormat: {
+        const LONG id = readLong(place);
+        return id == IDM_TIME_AMPM ? "AMPM" : id == IDM_TIME_24H ? "24 Hours" : "Country";
+    }
+    case Kind::Drives: {
+        const LONG* flags = reinterpret_cast<const LONG*>(place.bytes());
+        std::string bits;
+        for (int d = s.colour; d < kDriveLetters; ++d)
+            bits += flags[d] != 0 ? '1' : '0';
+        return bits;
+    }
+    case Kind::Text:
+    case Kind::BlockFont: return std::string(place.bytes(), strnlen(place.bytes(), place.size - 1));
+    }
+    return {};
 }
 
 } // namespace
@@ -387,10 +419,8 @@ void NormaliseSettings() {
 
 void LoadSettingsFromProfile(HINI hini) {
     hiniProfile = hini;
-    if (hini != NULLHANDLE)
-        loadFromProfile(hini);
-    else
-        loadBuiltIn();
+    gAlarmSettings = AlarmSettings{}; // the fields derived from the others start over
+    load(hini);
     NormaliseSettings();
     gLogWinParams.chThousandSep = ThousandSeparator;
     UpdateSecondLine();
@@ -398,93 +428,8 @@ void LoadSettingsFromProfile(HINI hini) {
 
 void SaveSettings(LONG x, LONG y, LONG cx) {
     if (hiniProfile == NULLHANDLE) return;
-    const LogWinParams& p = gLogWinParams;
-    writeText(kApp, "NoINIFile", "0");
-    writeNumber("RefreshTime", static_cast<LONG>(RefreshTime));
-    for (int i = 0; i < kFontSlots; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "FontNameSize[%d]", i);
-        char font[kFontNameSize];
-        copyField(font, sizeof font, FontNameSize[i], sizeof FontNameSize[i]);
-        writeText(kApp, key, font);
-    }
-    char font[kLogFontNameSize];
-    copyField(font, sizeof font, p.szFontLog, sizeof p.szFontLog);
-    writeText(kApp, "FontNameSizeLog", font);
-    copyField(font, sizeof font, p.szFontStatus, sizeof p.szFontStatus);
-    writeText(kApp, "FontNameSizeStatic", font);
-    writeNumber("ColorBackGround", ColorBackGround);
-    writeNumber("ColorForeGround", ColorForeGround);
-    writeNumber("ColorLogBackGround", static_cast<LONG>(p.rgbLogBackground));
-    writeNumber("LoggingColorForeGround", static_cast<LONG>(p.rgbLogForeground));
-    writeNumber("LeftBottomX", x);
-    writeNumber("LeftBottomY", y);
-    writeUnit("NumberFormat", NumberFormat);
-    writeUnit("NumberFormatLogging", p.ulLogUnit);
-    writeText(kApp, "DateFormat",
-              p.idDateFormat == kDateMMDD   ? "MMDD"
-              : p.idDateFormat == kDateDDMM ? "DDMM"
-                                            : "Country");
-    writeText(kApp, "TimeFormat",
-              p.idTimeFormat == kTimeAMPM ? "AMPM"
-              : p.idTimeFormat == kTime24 ? "24 Hours"
-                                          : "Country");
-    writeNumber("SwapColor", SwapColor);
-    writeDrives("ExcludedDrives", ExcludedDrives, 2);
-    writeDrives("IncludedDrives", IncludedDrives, 0);
-    const char sep[2] = {ThousandSeparator, '\0'};
-    writeText(kApp, "ThousandSeparator", sep);
-    writeFlag("StartMaximized", StartMaximized);
-    writeFlag("FloatOnTop", FloatOnTop);
-    writeFlag("FixeTitleBar", FixeTitleBar);
-    writeFlag("TimeWithSeconds", TimeWithSeconds);
-    writeFlag("DisplayDate", DisplayDate);
-    writeFlag("DisplayTime", DisplayTime);
-    writeFlag("BeepWhenChange", BeepWhenChange);
-    writeFlag("SwapSizeOnly", SwapSizeOnly);
-    writeFlag("FreeSpaceOnly", FreeSpaceOnly);
-    writeFlag("SwapAndFree", SwapAndFree);
-    writeFlag("LocalDrives", LocalDrives);
-    writeFlag("RemoteDrives", RemoteDrives);
-    writeFlag("RoundNumbers", static_cast<LONG>(p.fRoundNumbers));
-    writeFlag("ShowPercent", ShowPercent);
-    writeFlag("Alternate", Alternate);
-    writeFlag("FileSystem", FileSystem);
-    writeFlag("KeepVisible", KeepVisible);
-    writeFlag("Date2ndLine", Date2ndLine);
-    writeFlag("Time2ndLine", Time2ndLine);
-    writeFlag("ElapsedTime", ElapsedTime);
-    writeFlag("Processes", Processes);
-    writeFlag("LongDate", static_cast<LONG>(p.fLongDate));
-    writeFlag("LoggingWindow", LoggingWindowAtClose);
-    writeFlag("AutoScroll", static_cast<LONG>(p.fAutoScroll));
-    writeFlag("ShowExtrema", static_cast<LONG>(p.fShowExtrema));
-    writeFlag("LoggingMinimized",
-              LoggingWindowAtClose != 0 ? static_cast<LONG>(p.fLogMinimized) : 0);
-    writeFlag("NoWarning", static_cast<LONG>(p.fNoWarning));
-    writeFlag("ConfirmOnExit", ConfirmOnExit);
-    writeFlag("VolumeLabel", VolumeLabel);
-    writeFlag("VolumeLabelLower", VolumeLabelLower);
-    writeFlag("Drive Size", DriveSize);
-    writeFlag("Drive Size Mb", DriveSizeMb);
-    writeFlag("Drive free space", DriveFreeSpace);
-    writeFlag("SWAPPER.DAT size", SwapperDatSize);
-    writeFlag("Right border fixed", RightBorderFixed);
-    writeFlag("Attached to corner", AttachedToCorner);
-    writeNumber("Right Border", clampToLong(static_cast<long long>(x) + cx - 1));
-
-    const AlarmSettings& a = gAlarmSettings;
-    writeNumber("Year", a.year, kAlarmApp);
-    writeNumber("Month", a.month, kAlarmApp);
-    writeNumber("Day", a.day, kAlarmApp);
-    writeNumber("Hour", a.hour, kAlarmApp);
-    writeNumber("Minute", a.minute, kAlarmApp);
-    writeNumber("Second", a.second, kAlarmApp);
-    writeNumber("Every", a.recurrence, kAlarmApp);
-    char text[kAlarmTextSize];
-    copyField(text, sizeof text, a.text, sizeof a.text);
-    writeText(kAlarmApp, "Text", text);
-
+    for (const Setting& s : kSettings)
+        PrfWriteProfileString(hiniProfile, s.app, s.key, storedForm(s, x, y, cx).c_str());
     PrfCloseProfile(hiniProfile);
     hiniProfile = NULLHANDLE;
 }

@@ -12,6 +12,12 @@ constexpr ULONG UM_DEACTIVATE = UM_FIRST + 0; // 4096: deactivate the frame afte
 constexpr ULONG UM_SAMPLEDETAILS =
     UM_FIRST + 2; // 4098: sent by the sampler to itself: drives, elapsed time, processes
 
+// Alarm window.
+constexpr ULONG UM_ALARMRING = UM_FIRST + 0; // 4096: the alarm is due: ring now
+
+// Alarm set-up dialog.
+constexpr ULONG UM_SHOWTIME = UM_FIRST + 0; // 4096: show the working copy's date and time
+
 // Logging window's own.
 constexpr ULONG UM_LOGRECALC = UM_FIRST + 1;  // 4097: lay the view out again at its current size
 constexpr ULONG UM_LOGENTRY = UM_FIRST + 3;   // 4099: write one log entry with the current values

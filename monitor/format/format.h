@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/base_types.h"
+#include "resources/veltrix_ids.h"
 
 #include <ctime>
 
@@ -19,13 +20,8 @@ constexpr ULONG UNIT_BYTES = 1;
 constexpr ULONG UNIT_KB = 1024;
 constexpr ULONG UNIT_MB = 1048576;
 
-// Time and date format ids (the menu command ids that choose them).
-constexpr int IDM_TIME_AMPM = 438;
-constexpr int IDM_TIME_24H = 439;
-constexpr int IDM_TIME_COUNTRY = 440;
-constexpr int IDM_DATE_MMDD = 433;
-constexpr int IDM_DATE_DDMM = 435;
-constexpr int IDM_DATE_COUNTRY = 436;
+// The time and date format ids are the menu items that choose them
+// (IDM_TIME_AMPM ... IDM_DATE_COUNTRY).
 
 // value / unit printed as a whole number ("%.0f"), with half a unit added
 // first when round is not 0, grouped by separator (0: none) and followed by

@@ -1,5 +1,6 @@
 // The due test at the end of every sample: when an alarm rings, how often,
 // and what it keeps of its stored date.
+#include "shared/messages.h"
 #include "tests/alarm/alarm_test_support.h"
 
 #include "platform/pm/profile.h"
@@ -19,7 +20,7 @@ int rings = 0;
 
 // Stands in for the alarm window: a ring request makes it ring.
 MRESULT ringTargetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_USER) {
+    if (msg == UM_ALARMRING) {
         ++rings;
         alarmRinging = true;
         return 0;

@@ -49,7 +49,7 @@ class AlarmProgramTest : public ProgramTest {
                           MIA_DISABLED) != 0;
     }
     void pressOk() {
-        pmt::click(WinWindowFromID(mainWindow.alarmClient, kAlarmOkButton));
+        pmt::click(WinWindowFromID(mainWindow.alarmClient, IDC_ALARM_WINDOW_OK));
         dispatchPending();
     }
 
@@ -74,7 +74,7 @@ TEST_F(AlarmProgramTest, OneTimeAlarmDueBeforeTheFirstCheckRingsThere) {
     EXPECT_TRUE(ringing());
     EXPECT_TRUE(alarmItemDisabled());
     char text[64];
-    WinQueryDlgItemText(mainWindow.alarmClient, kAlarmTextField, sizeof text, text);
+    WinQueryDlgItemText(mainWindow.alarmClient, IDC_ALARM_WINDOW_TEXT, sizeof text, text);
     EXPECT_STREQ(text, "Alarm from the profile");
     EXPECT_GE(sound_.tones.size(), 20u);
     EXPECT_EQ(sound_.tones.back(), (fakes::RecordingSound::Tone{18937, 25}));

@@ -1,5 +1,6 @@
 // The alarm window on the test driver: its layout, the ring (front, text,
 // menu item, sweep), the blinking title and Ok.
+#include "shared/messages.h"
 #include "tests/alarm/alarm_test_support.h"
 
 #include "alarm/alarm_window.h"
@@ -62,12 +63,12 @@ class AlarmWindowTest : public PmTest {
         PmTest::TearDown();
     }
     bool menuItemDisabled() {
-        return WinSendMsg(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(kAlarmMenuItem, TRUE),
-                          MIA_DISABLED) != 0;
+        return WinSendMsg(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_ALARM, TRUE), MIA_DISABLED) !=
+               0;
     }
     const platform::pm::ShownFrame& shown() { return driver_->frames().at(frame_); }
     void ring() {
-        WinPostMsg(client_, WM_USER, 0, 0);
+        WinPostMsg(client_, UM_ALARMRING, 0, 0);
         dispatchPending();
     }
 
@@ -81,8 +82,8 @@ TEST_F(AlarmWindowTest, CreatedHiddenWithItsLayout) {
     // The test screen is 1024 x 768.
     EXPECT_FALSE(WinIsWindowVisible(frame_));
     EXPECT_EQ(rectOf(frame_), (std::vector<LONG>{256, 192, 512, 384}));
-    const HWND ok = WinWindowFromID(client_, kAlarmOkButton);
-    const HWND text = WinWindowFromID(client_, kAlarmTextField);
+    const HWND ok = WinWindowFromID(client_, IDC_ALARM_WINDOW_OK);
+    const HWND text = WinWindowFromID(client_, IDC_ALARM_WINDOW_TEXT);
     EXPECT_EQ(rectOf(ok), (std::vector<LONG>{218, 5, 75, 30}));
     EXPECT_EQ(rectOf(text), (std::vector<LONG>{64, 96, 384, 192}));
     EXPECT_EQ(textOf(ok), "Ok");
@@ -110,7 +111,7 @@ TEST_F(AlarmWindowTest, RingComesForwardWithTheTextOfNowAndTheSweep) {
     EXPECT_TRUE(shown().visible);
     EXPECT_TRUE(shown().activated);
     EXPECT_EQ(rectOf(frame_), (std::vector<LONG>{256, 192, 512, 384})) << "not moved or sized";
-    const HWND text = WinWindowFromID(client_, kAlarmTextField);
+    const HWND text = WinWindowFromID(client_, IDC_ALARM_WINDOW_TEXT);
     EXPECT_EQ(textOf(text), gAlarmSettings.text);
     EXPECT_TRUE(menuItemDisabled());
     const std::vector<ULONG> hz = {275,  343,  428,  535,  668,  835,  1043, 1303,  1628,  2035,
@@ -181,9 +182,9 @@ TEST_F(AlarmWindowTest, OkHidesItAndTheNextRingShowsItWhereTheUserLeftIt) {
     platform::pm::driverFrameGeometry(frame_, 10, 20, 300, 200);
     ring();
     EXPECT_EQ(rectOf(frame_), (std::vector<LONG>{10, 20, 300, 200}));
-    EXPECT_EQ(rectOf(WinWindowFromID(client_, kAlarmOkButton)),
+    EXPECT_EQ(rectOf(WinWindowFromID(client_, IDC_ALARM_WINDOW_OK)),
               (std::vector<LONG>{218, 5, 75, 30}));
-    pmt::click(WinWindowFromID(client_, kAlarmOkButton));
+    pmt::click(WinWindowFromID(client_, IDC_ALARM_WINDOW_OK));
     dispatchPending();
     EXPECT_FALSE(WinIsWindowVisible(frame_));
 }

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     ULONG flags = cover ? FCF_TITLEBAR | FCF_SIZEBORDER | FCF_TASKLIST
                         : FCF_BORDER | FCF_TASKLIST | FCF_ACCELTABLE;
     frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Input probe",
-                               cover ? "Cover" : "Input probe", 0, 0, ID_MAIN_ACCEL, &client);
+                               cover ? "Cover" : "Input probe", 0, 0, ID_MAIN_WINDOW, &client);
     if (cover) {
         WinSetWindowPos(frame, HWND_TOP, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                         std::atoi(argv[5]), SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);

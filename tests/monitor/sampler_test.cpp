@@ -346,7 +346,7 @@ TEST_F(SamplerTest, TheAlarmIsCheckedAtTheEndOfEverySample) {
     alarmMoment = clock_.timeOfDay() - 2;
     RefreshTime = 5000;
     sample();
-    EXPECT_EQ(logHeard, (std::vector<std::pair<ULONG, MPARAM>>{{WM_USER, 0}}));
+    EXPECT_EQ(logHeard, (std::vector<std::pair<ULONG, MPARAM>>{{UM_ALARMRING, 0}}));
 }
 
 } // namespace

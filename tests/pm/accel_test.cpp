@@ -28,7 +28,7 @@ KeyPress ctrlChar(char c) {
 
 TEST(TranslateAccelerator, TheMainTableAnswersItsKeysOnly) {
     registerVeltrixResources();
-    const platform::pm::AccelTable* table = platform::pm::findAccelTable(0, ID_MAIN_ACCEL);
+    const platform::pm::AccelTable* table = platform::pm::findAccelTable(0, ID_MAIN_WINDOW);
     ASSERT_NE(table, nullptr);
 
     auto with = [](KeyPress k, auto change) {
@@ -103,7 +103,7 @@ class AccelHandleTest : public PmTest {
 
 TEST_F(AccelHandleTest, ATableIsLoadedSetOnAFrameAndDestroyed) {
     EXPECT_EQ(WinLoadAccelTable(hab_, 0, 999), NULLHANDLE);
-    const HACCEL haccel = WinLoadAccelTable(hab_, 0, ID_MAIN_ACCEL);
+    const HACCEL haccel = WinLoadAccelTable(hab_, 0, ID_MAIN_WINDOW);
     ASSERT_NE(haccel, NULLHANDLE);
     EXPECT_EQ(platform::pm::accelTableOf(haccel)->entries.size(), 14u);
     EXPECT_EQ(WinQueryAccelTable(hab_, frame_), NULLHANDLE);
@@ -117,7 +117,7 @@ TEST_F(AccelHandleTest, ATableIsLoadedSetOnAFrameAndDestroyed) {
 }
 
 TEST_F(AccelHandleTest, TablesEndWithTheWindowSystem) {
-    const HACCEL haccel = WinLoadAccelTable(hab_, 0, ID_MAIN_ACCEL);
+    const HACCEL haccel = WinLoadAccelTable(hab_, 0, ID_MAIN_WINDOW);
     WinSetAccelTable(hab_, haccel, frame_);
     WinTerminate(hab_);
     auto driver = std::make_unique<platform::pm::NullDriver>(&clock_);

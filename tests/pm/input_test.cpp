@@ -35,7 +35,7 @@ class InputTest : public PmTest {
 
     HWND makeFrame(ULONG flags, LONG x, LONG y, HWND* client) {
         HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Input probe", "", 0, 0,
-                                        ID_MAIN_ACCEL, client);
+                                        ID_MAIN_WINDOW, client);
         EXPECT_NE(frame, NULLHANDLE);
         WinSetWindowPos(frame, NULLHANDLE, x, y, 120, 40, SWP_MOVE | SWP_SIZE);
         return frame;
@@ -264,7 +264,7 @@ TEST_F(InputTest, ClassNamesAndIdsAreThoseTheWindowsWereMadeWith) {
     EXPECT_EQ(WinQueryClassName(0x1234, sizeof name, name), 0);
 
     EXPECT_EQ(WinQueryWindowUShort(client_, QWS_ID), FID_CLIENT);
-    EXPECT_EQ(WinQueryWindowUShort(frame_, QWS_ID), ID_MAIN_ACCEL);
+    EXPECT_EQ(WinQueryWindowUShort(frame_, QWS_ID), ID_MAIN_WINDOW);
     EXPECT_EQ(WinQueryWindowUShort(menu, QWS_ID), FID_MENU);
     EXPECT_EQ(WinQueryWindowUShort(0x1234, QWS_ID), 0);
 

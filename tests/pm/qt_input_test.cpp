@@ -91,7 +91,7 @@ class QtInputTest : public ::testing::Test {
         ASSERT_TRUE(WinRegisterClass(hab_, "Recording", recordingProc, 0, 0));
         ULONG flags = FCF_BORDER | FCF_ACCELTABLE;
         frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Recording", "Strip ", 0, 0,
-                                    ID_MAIN_ACCEL, &client_);
+                                    ID_MAIN_WINDOW, &client_);
         WinSetWindowPos(frame_, NULLHANDLE, 100, 100, 120, 40, SWP_MOVE | SWP_SIZE | SWP_SHOW);
         widget_ = platform::pm::qtFrameWidget(frame_);
         ASSERT_NE(widget_, nullptr);

@@ -95,7 +95,7 @@ TEST_F(ResourcesTest, HelpTableNamesTheProgramsWindowsAndExistingSubTables) {
 }
 
 TEST_F(ResourcesTest, AcceleratorsNameCommandsOfThePopup) {
-    const platform::pm::AccelTable* table = platform::pm::findAccelTable(0, ID_MAIN_ACCEL);
+    const platform::pm::AccelTable* table = platform::pm::findAccelTable(0, ID_MAIN_WINDOW);
     ASSERT_NE(table, nullptr);
     std::set<USHORT> ids;
     forEachItem(menu_->items, [&](const MenuTemplateItem& item) { ids.insert(item.id); });
