@@ -1,6 +1,11 @@
 // The popup menu's commands and the states of its items. The menu is a live
 // control panel: most option items keep it open, so every command ends by
 // setting every check mark and disabled item again from the settings.
+//
+// Most items are rows of one table: the setting an item toggles or sets,
+// what it does to the display first, the settings it clears, and the rule
+// for its check mark and disabled state. The rest are the cases of
+// carryOut's switch.
 #include "controller/commands.h"
 
 #include "alarm/alarm_dialog.h"
@@ -11,36 +16,193 @@
 #include "monitor/sampler.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
+#include "resources/veltrix_ids.h"
+#include "settings/setting_place.h"
 #include "settings/settings.h"
 #include "shared/product.h"
 
+#include <array>
 #include <cstdio>
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
-constexpr USHORT kKeysHelpPanel = 427;
-constexpr USHORT kLogCloseCommand = 271; // the logging window's own close command
+// What a command does to the display before its setting changes.
+enum Effect : unsigned {
+    kRefit = 1,        // the window fits its current text again
+    kChanged = 2,      // the next sample repaints
+    kNewFirstLine = 4, // the first line changes shape: the next sample builds it anew
+    kDriveRetried = 8, // a drive whose query failed is asked again
+};
 
-constexpr USHORT kSubmenuLogging = 262;
-constexpr USHORT kSubmenuOptions = 272;
-constexpr USHORT kSubmenuNumberFormat = 277;
-constexpr USHORT kSubmenuMaximized = 282;
-constexpr USHORT kSubmenuSwapColor = 290;
-constexpr USHORT kSubmenuRefreshTime = 300;
-constexpr USHORT kSubmenuSeparator = 361;
-constexpr USHORT kSubmenuExclude = 399;
-constexpr USHORT kSubmenuClock = 431;
-constexpr USHORT kSubmenuDateFormat = 432;
-constexpr USHORT kSubmenuTimeFormat = 437;
-constexpr USHORT kSubmenuInclude = 447;
+enum class Action {
+    None,   // carried out in carryOut's switch (or nothing at all)
+    Toggle, // the setting becomes 1 when it was 0, else 0
+    Choose, // the setting takes the row's value
+};
+// The settings a toggle clears.
+enum class Partners { None, WhenOn, Always };
+enum class Check { None, Flag, Value, CurrentInterval, ElapsedFromNow, ElapsedFromBoot };
+enum class Disable { Never, WithoutDate, WithoutTime, WithLongDate, WhileLogOpen, WhileLogClosed };
+// Whether step 3 of every command refreshes the item, or only its submenu's opening.
+enum class Refresh { Always, OnSubmenuOnly };
 
-constexpr USHORT kMaximizeItem = 474;
+struct Command {
+    USHORT id;
+    USHORT submenu; // its opening refreshes the item
+    Action action;
+    SettingPlace setting;
+    Check check;
+    LONG value = 0; // Choose: the value; drive items: the drive (0 = A)
+    unsigned effects = 0;
+    Partners partners = Partners::None;
+    std::array<SettingPlace, 3> others{};
+    Disable disable = Disable::Never;
+    Refresh refresh = Refresh::Always;
+};
 
-// Swap colours in item order, 291 to 299; the last is invert.
-constexpr LONG kSwapColors[] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000,
-                                0xFF00FF, 0xFFFF00, 0xFFFFFF, -1};
-constexpr char kSeparators[] = {' ', ',', '.', 0}; // 362 to 365
+Command flag(USHORT id, USHORT submenu, SettingPlace setting, unsigned effects = 0,
+             Disable disable = Disable::Never) {
+    return {id, submenu, Action::Toggle, setting, Check::Flag,
+            0,  effects, Partners::None, {},      disable};
+}
+Command flagClearing(USHORT id, USHORT submenu, SettingPlace setting, unsigned effects,
+                     Partners partners, std::array<SettingPlace, 3> others) {
+    return {id, submenu, Action::Toggle, setting, Check::Flag, 0, effects, partners, others};
+}
+Command choice(USHORT id, USHORT submenu, SettingPlace setting, LONG value, unsigned effects = 0) {
+    return {id, submenu, Action::Choose, setting, Check::Value, value, effects};
+}
+// An item carried out by carryOut's switch, whose states the table keeps.
+Command special(USHORT id, USHORT submenu, SettingPlace setting, Check check,
+                Disable disable = Disable::Never, Refresh refresh = Refresh::Always) {
+    return {id, submenu, Action::None, setting, check, 0, 0, Partners::None, {}, disable, refresh};
+}
+
+// Every item with a state or a table command, in the order step 3 of every
+// command refreshes them; the drive letters are added where they belong.
+std::vector<Command> buildCommands() {
+    const SettingPlace none{};
+    const unsigned changedRefit = kChanged | kRefit;
+    std::vector<Command> c = {
+        flag(IDM_CONFIRM_ON_EXIT, IDM_OPTIONS, placeOf(ConfirmOnExit)),
+        flagClearing(IDM_FLOAT_ON_TOP, IDM_OPTIONS, placeOf(FloatOnTop), 0, Partners::Always,
+                     {placeOf(KeepVisible)}),
+        flagClearing(IDM_KEEP_VISIBLE, IDM_OPTIONS, placeOf(KeepVisible), 0, Partners::Always,
+                     {placeOf(FloatOnTop)}),
+        flagClearing(IDM_TITLEBAR_FIXED, IDM_OPTIONS, placeOf(FixeTitleBar), 0, Partners::Always,
+                     {placeOf(AttachedToCorner)}),
+        flagClearing(IDM_RIGHT_BORDER_FIXED, IDM_OPTIONS, placeOf(RightBorderFixed), 0,
+                     Partners::Always, {placeOf(AttachedToCorner)}),
+        flag(IDM_BEEP, IDM_OPTIONS, placeOf(BeepWhenChange)),
+        // A window in a corner keeps no edge of its own.
+        flagClearing(IDM_ATTACHED_TO_CORNER, IDM_OPTIONS, placeOf(AttachedToCorner), 0,
+                     Partners::Always, {placeOf(FixeTitleBar), placeOf(RightBorderFixed)}),
+    };
+    for (int d = 2; d < kDriveLetters; ++d)
+        c.push_back({static_cast<USHORT>(IDM_EXCLUDE_DRIVES + d), IDM_EXCLUDE_DRIVES,
+                     Action::Toggle, placeOf(ExcludedDrives[d]), Check::Flag, d, kDriveRetried});
+    for (int d = 0; d < kDriveLetters; ++d)
+        c.push_back({static_cast<USHORT>(IDM_INCLUDE_A + d), IDM_INCLUDE_DRIVES, Action::Toggle,
+                     placeOf(IncludedDrives[d]), Check::Flag, d, kDriveRetried});
+    const std::vector<Command> rest = {
+        // The interval items are carried out by chooseInterval.
+        special(0, IDM_REFRESH_TIME, none, Check::CurrentInterval),
+        flag(IDM_DATE, IDM_CLOCK, placeOf(DisplayDate), changedRefit),
+        flag(IDM_LONG_DATE, IDM_CLOCK, SHARED_SETTING(fLongDate), changedRefit,
+             Disable::WithoutDate),
+        special(IDM_TIME, IDM_CLOCK, placeOf(DisplayTime), Check::Flag),
+        flag(IDM_SECONDS, IDM_CLOCK, placeOf(TimeWithSeconds), changedRefit, Disable::WithoutTime),
+        special(IDM_DATE_FORMAT, IDM_CLOCK, none, Check::None, Disable::WithLongDate),
+        flag(IDM_DATE_2ND_LINE, IDM_CLOCK, placeOf(Date2ndLine), changedRefit | kNewFirstLine,
+             Disable::WithoutDate),
+        flag(IDM_TIME_2ND_LINE, IDM_CLOCK, placeOf(Time2ndLine), changedRefit | kNewFirstLine,
+             Disable::WithoutTime),
+        // The four contents of the minimized display exclude each other; all
+        // four may be off.
+        flagClearing(IDM_SHOW_SWAP, IDM_MAXIMIZED_DISPLAY, placeOf(SwapSizeOnly), changedRefit,
+                     Partners::WhenOn,
+                     {placeOf(FreeSpaceOnly), placeOf(SwapAndFree), placeOf(Alternate)}),
+        flagClearing(IDM_SHOW_FREE, IDM_MAXIMIZED_DISPLAY, placeOf(FreeSpaceOnly), changedRefit,
+                     Partners::WhenOn,
+                     {placeOf(SwapSizeOnly), placeOf(SwapAndFree), placeOf(Alternate)}),
+        flagClearing(IDM_DRIVE_SIZE, IDM_MAXIMIZED_DISPLAY, placeOf(DriveSize), kRefit,
+                     Partners::WhenOn, {placeOf(DriveSizeMb)}),
+        flagClearing(IDM_DRIVE_SIZE_MB, IDM_MAXIMIZED_DISPLAY, placeOf(DriveSizeMb), kRefit,
+                     Partners::WhenOn, {placeOf(DriveSize)}),
+        flag(IDM_FREE_SPACE, IDM_MAXIMIZED_DISPLAY, placeOf(DriveFreeSpace), kRefit),
+        flagClearing(IDM_SHOW_SWAP_AND_FREE, IDM_MAXIMIZED_DISPLAY, placeOf(SwapAndFree),
+                     changedRefit, Partners::WhenOn,
+                     {placeOf(SwapSizeOnly), placeOf(FreeSpaceOnly), placeOf(Alternate)}),
+        flagClearing(IDM_SHOW_ALTERNATE, IDM_MAXIMIZED_DISPLAY, placeOf(Alternate), changedRefit,
+                     Partners::WhenOn,
+                     {placeOf(SwapSizeOnly), placeOf(FreeSpaceOnly), placeOf(SwapAndFree)}),
+        flagClearing(IDM_LOCAL_DRIVES, IDM_MAXIMIZED_DISPLAY, placeOf(LocalDrives), kRefit,
+                     Partners::WhenOn, {placeOf(RemoteDrives)}),
+        flagClearing(IDM_REMOTE_DRIVES, IDM_MAXIMIZED_DISPLAY, placeOf(RemoteDrives), kRefit,
+                     Partners::WhenOn, {placeOf(LocalDrives)}),
+        flag(IDM_PERCENTAGE, IDM_MAXIMIZED_DISPLAY, placeOf(ShowPercent), kRefit),
+        flag(IDM_FILE_SYSTEM, IDM_MAXIMIZED_DISPLAY, placeOf(FileSystem), kRefit),
+        flagClearing(IDM_VOLUME_LABEL, IDM_MAXIMIZED_DISPLAY, placeOf(VolumeLabel), kRefit,
+                     Partners::WhenOn, {placeOf(VolumeLabelLower)}),
+        flagClearing(IDM_VOLUME_LABEL_LOWER, IDM_MAXIMIZED_DISPLAY, placeOf(VolumeLabelLower),
+                     kRefit, Partners::WhenOn, {placeOf(VolumeLabel)}),
+        flag(IDM_ELAPSED_TIME, IDM_MAXIMIZED_DISPLAY, placeOf(ElapsedTime), kRefit),
+        flag(IDM_SWAP_SIZE, IDM_MAXIMIZED_DISPLAY, placeOf(SwapperDatSize), kRefit),
+        special(IDM_RESET_ELAPSED, IDM_MAXIMIZED_DISPLAY, none, Check::ElapsedFromNow),
+        special(IDM_BOOT_ELAPSED, IDM_MAXIMIZED_DISPLAY, none, Check::ElapsedFromBoot),
+        flag(IDM_PROCESSES, IDM_MAXIMIZED_DISPLAY, placeOf(Processes), kRefit),
+        choice(IDM_UNIT_BYTE, IDM_NUMBER_FORMAT, placeOf(NumberFormat), 1, kRefit),
+        choice(IDM_UNIT_KB, IDM_NUMBER_FORMAT, placeOf(NumberFormat), 1024, kRefit),
+        choice(IDM_UNIT_MB, IDM_NUMBER_FORMAT, placeOf(NumberFormat), 1048576, kRefit),
+        flag(IDM_ROUNDED_NUMBERS, IDM_NUMBER_FORMAT, SHARED_SETTING(fRoundNumbers)),
+        choice(IDM_SEPARATOR_SPACE, IDM_THOUSAND_SEPARATOR, placeOf(ThousandSeparator), ' '),
+        choice(IDM_SEPARATOR_COMMA, IDM_THOUSAND_SEPARATOR, placeOf(ThousandSeparator), ','),
+        choice(IDM_SEPARATOR_DOT, IDM_THOUSAND_SEPARATOR, placeOf(ThousandSeparator), '.'),
+        choice(IDM_SEPARATOR_NONE, IDM_THOUSAND_SEPARATOR, placeOf(ThousandSeparator), 0),
+        choice(IDM_SWAP_BLACK, IDM_SWAP_COLOR, placeOf(SwapColor), 0x000000),
+        choice(IDM_SWAP_BLUE, IDM_SWAP_COLOR, placeOf(SwapColor), 0x0000FF),
+        choice(IDM_SWAP_GREEN, IDM_SWAP_COLOR, placeOf(SwapColor), 0x00FF00),
+        choice(IDM_SWAP_CYAN, IDM_SWAP_COLOR, placeOf(SwapColor), 0x00FFFF),
+        choice(IDM_SWAP_RED, IDM_SWAP_COLOR, placeOf(SwapColor), 0xFF0000),
+        choice(IDM_SWAP_PINK, IDM_SWAP_COLOR, placeOf(SwapColor), 0xFF00FF),
+        choice(IDM_SWAP_YELLOW, IDM_SWAP_COLOR, placeOf(SwapColor), 0xFFFF00),
+        choice(IDM_SWAP_WHITE, IDM_SWAP_COLOR, placeOf(SwapColor), 0xFFFFFF),
+        choice(IDM_SWAP_INVERT, IDM_SWAP_COLOR, placeOf(SwapColor), -1),
+        choice(IDM_DATE_MMDD, IDM_DATE_FORMAT, SHARED_SETTING(idDateFormat), IDM_DATE_MMDD,
+               changedRefit),
+        choice(IDM_DATE_DDMM, IDM_DATE_FORMAT, SHARED_SETTING(idDateFormat), IDM_DATE_DDMM,
+               changedRefit),
+        choice(IDM_DATE_COUNTRY, IDM_DATE_FORMAT, SHARED_SETTING(idDateFormat), IDM_DATE_COUNTRY,
+               changedRefit),
+        choice(IDM_TIME_AMPM, IDM_TIME_FORMAT, SHARED_SETTING(idTimeFormat), IDM_TIME_AMPM,
+               changedRefit),
+        choice(IDM_TIME_24H, IDM_TIME_FORMAT, SHARED_SETTING(idTimeFormat), IDM_TIME_24H,
+               changedRefit),
+        choice(IDM_TIME_COUNTRY, IDM_TIME_FORMAT, SHARED_SETTING(idTimeFormat), IDM_TIME_COUNTRY,
+               changedRefit),
+        // The logging items follow whether the window is open.
+        special(IDM_LOG_OPEN, IDM_LOGGING, none, Check::None, Disable::WhileLogOpen,
+                Refresh::OnSubmenuOnly),
+        special(IDM_LOG_CLOSE, IDM_LOGGING, none, Check::None, Disable::WhileLogClosed,
+                Refresh::OnSubmenuOnly),
+        special(IDM_LOG_SHOW, IDM_LOGGING, none, Check::None, Disable::WhileLogClosed,
+                Refresh::OnSubmenuOnly),
+    };
+    c.insert(c.end(), rest.begin(), rest.end());
+    return c;
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = buildCommands();
+    return table;
+}
+
+const Command* findCommand(USHORT id) {
+    for (const Command& c : commands())
+        if (c.id == id) return &c;
+    return nullptr;
+}
 
 HWND menu() {
     return mainWindow.menu;
@@ -59,158 +221,92 @@ bool isDisabled(USHORT id) {
     return WinSendMsg(menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MIA_DISABLED) != 0;
 }
 
-// Commands store 0 or 1, whatever the profile held.
-void toggle(LONG& flag) {
-    flag = flag ? 0 : 1;
+USHORT refreshTimeItem() {
+    return static_cast<USHORT>(IDM_REFRESH_TIME + RefreshTime / 1000);
+}
+
+bool isChecked(const Command& c) {
+    switch (c.check) {
+    case Check::None: break;
+    case Check::Flag: return c.setting.get() != 0;
+    case Check::Value: return c.setting.get() == c.value;
+    case Check::CurrentInterval: return true;
+    case Check::ElapsedFromNow: return sampleState.ElapsedBase != 0;
+    case Check::ElapsedFromBoot: return sampleState.ElapsedBase == 0;
+    }
+    return false;
+}
+
+bool isDisabled(const Command& c) {
+    switch (c.disable) {
+    case Disable::Never: break;
+    case Disable::WithoutDate: return !DisplayDate;
+    case Disable::WithoutTime: return !DisplayTime;
+    case Disable::WithLongDate: return gLogWinParams.fLongDate != 0;
+    case Disable::WhileLogOpen: return LoggingWindow != 0;
+    case Disable::WhileLogClosed: return !LoggingWindow;
+    }
+    return false;
+}
+
+// One item's check mark and disabled state, as the settings say. Only the
+// current interval is marked: the others lose their mark one at a time, when
+// the interval command moves it.
+void refreshItem(const Command& c) {
+    const USHORT id = c.check == Check::CurrentInterval ? refreshTimeItem() : c.id;
+    if (c.check != Check::None) setChecked(id, isChecked(c));
+    if (c.disable != Disable::Never) setDisabled(id, isDisabled(c));
 }
 
 // The window is to fit its current text again.
 void refit() {
     Display_ResetAlternateWidth();
 }
-// The next sample repaints.
-void changed() {
-    sampleState.drivesChanged = 1;
-}
 
-USHORT refreshTimeItem() {
-    return static_cast<USHORT>(RefreshTime / 1000 + 300);
-}
-
-// One item's check mark and disabled state, as the settings say. Items
-// without a rule are left alone.
-void refreshItem(USHORT id) {
-    const LogWinParams& p = gLogWinParams;
-    switch (id) {
-    case 115: setChecked(id, ConfirmOnExit); return;
-    case 273: setChecked(id, FloatOnTop); return;
-    case 394: setChecked(id, KeepVisible); return;
-    case 274: setChecked(id, FixeTitleBar); return;
-    case 124: setChecked(id, RightBorderFixed); return;
-    case 275: setChecked(id, BeepWhenChange); return;
-    case 126: setChecked(id, AttachedToCorner); return;
-    case 283: setChecked(id, DisplayDate); return;
-    case 429:
-        setChecked(id, p.fLongDate);
-        setDisabled(id, !DisplayDate);
+// Commands store 0 or 1, whatever the profile held.
+void carryOutRow(const Command& c) {
+    if (c.effects & kChanged) sampleState.drivesChanged = 1;
+    if (c.effects & kRefit) refit();
+    if (c.action == Action::Choose) {
+        c.setting.set(c.value);
         return;
-    case 284: setChecked(id, DisplayTime); return;
-    case 285:
-        setChecked(id, TimeWithSeconds);
-        setDisabled(id, !DisplayTime);
-        return;
-    case kSubmenuDateFormat: setDisabled(id, p.fLongDate); return;
-    case 395:
-        setChecked(id, Date2ndLine);
-        setDisabled(id, !DisplayDate);
-        return;
-    case 441:
-        setChecked(id, Time2ndLine);
-        setDisabled(id, !DisplayTime);
-        return;
-    case 286: setChecked(id, SwapSizeOnly); return;
-    case 287: setChecked(id, FreeSpaceOnly); return;
-    case 120: setChecked(id, DriveSize); return;
-    case 125: setChecked(id, DriveSizeMb); return;
-    case 121: setChecked(id, DriveFreeSpace); return;
-    case 288: setChecked(id, SwapAndFree); return;
-    case 369: setChecked(id, Alternate); return;
-    case 289: setChecked(id, LocalDrives); return;
-    case 392: setChecked(id, RemoteDrives); return;
-    case 366: setChecked(id, ShowPercent); return;
-    case 393: setChecked(id, FileSystem); return;
-    case 444: setChecked(id, VolumeLabel); return;
-    case 446: setChecked(id, VolumeLabelLower); return;
-    case 396: setChecked(id, ElapsedTime); return;
-    case 123: setChecked(id, SwapperDatSize); return;
-    case 442: setChecked(id, sampleState.ElapsedBase != 0); return;
-    case 443: setChecked(id, sampleState.ElapsedBase == 0); return;
-    case 397: setChecked(id, Processes); return;
-    case 278: setChecked(id, NumberFormat == 1); return;
-    case 279: setChecked(id, NumberFormat == 1024); return;
-    case 280: setChecked(id, NumberFormat == 1048576); return;
-    case 281: setChecked(id, p.fRoundNumbers); return;
-    case 433:
-    case 435:
-    case 436: setChecked(id, p.idDateFormat == id); return;
-    case 438:
-    case 439:
-    case 440: setChecked(id, p.idTimeFormat == id); return;
-    // The logging items follow whether the window is open.
-    case 265: setDisabled(id, LoggingWindow); return;
-    case 264:
-    case 261: setDisabled(id, !LoggingWindow); return;
-    default: break;
     }
-    if (id >= 401 && id <= 424)
-        setChecked(id, ExcludedDrives[id - 399]);
-    else if (id >= 448 && id <= 473)
-        setChecked(id, IncludedDrives[id - 448]);
-    else if (id >= 362 && id <= 365)
-        setChecked(id, ThousandSeparator == kSeparators[id - 362]);
-    else if (id >= 291 && id <= 299)
-        setChecked(id, SwapColor == kSwapColors[id - 291]);
+    c.setting.set(c.setting.get() ? 0 : 1);
+    if (c.partners == Partners::Always || (c.partners == Partners::WhenOn && c.setting.get()))
+        for (const SettingPlace& other : c.others)
+            if (other) other.set(0);
+    if (c.effects & kNewFirstLine)
+        std::snprintf(sampleState.TitleText, sizeof sampleState.TitleText, "%s", kProductTitle);
+    if (c.effects & kDriveRetried) driveFlags.infoFailed[c.value] = false;
 }
 
-void refreshItems(std::initializer_list<USHORT> ids) {
-    for (USHORT id : ids)
-        refreshItem(id);
+bool isIntervalItem(USHORT id) {
+    switch (id) {
+    case IDM_REFRESH_1S:
+    case IDM_REFRESH_2S:
+    case IDM_REFRESH_3S:
+    case IDM_REFRESH_5S:
+    case IDM_REFRESH_10S:
+    case IDM_REFRESH_20S:
+    case IDM_REFRESH_30S:
+    case IDM_REFRESH_60S: return true;
+    default: return false;
+    }
 }
-void refreshRange(USHORT first, USHORT last) {
-    for (USHORT id = first; id <= last; ++id)
-        refreshItem(id);
-}
-
-// Only the current interval is marked; the others lose their mark one at a
-// time, when the interval command moves it.
-void refreshCurrentInterval() {
-    setChecked(refreshTimeItem(), true);
-}
-
-// --- Commands ---------------------------------------------------------------
 
 void chooseInterval(USHORT id) {
     setChecked(refreshTimeItem(), false);
-    RefreshTime = static_cast<ULONG>(id - 300) * 1000;
+    RefreshTime = static_cast<ULONG>(id - IDM_REFRESH_TIME) * 1000;
 }
 
-// The four contents of the minimized display exclude each other; all four
-// may be off.
-void chooseMinimizedContent(LONG& chosen) {
-    changed();
-    refit();
-    toggle(chosen);
-    if (!chosen) return;
-    for (LONG* flag : {&SwapSizeOnly, &FreeSpaceOnly, &SwapAndFree, &Alternate})
-        if (flag != &chosen) *flag = 0;
-}
-
-// A flag that clears its partner when it goes on.
-void toggleExcluding(LONG& flag, LONG& partner) {
-    toggle(flag);
-    if (flag) partner = 0;
-}
-
-void toggleClearing(LONG& flag, LONG& partner) {
-    toggle(flag);
-    partner = 0;
-}
-
-void toggleSecondLine(LONG& flag) {
-    changed();
-    refit();
-    toggle(flag);
-    // The first line changes shape; the next sample builds it again.
-    std::snprintf(sampleState.TitleText, sizeof sampleState.TitleText, "%s", kProductTitle);
-}
-
+// The time goes, and its seconds with it; their item follows at once.
 void toggleTime() {
-    changed();
+    sampleState.drivesChanged = 1;
     refit();
-    toggle(DisplayTime);
+    DisplayTime = DisplayTime ? 0 : 1;
     TimeWithSeconds = TimeWithSeconds && DisplayTime ? 1 : 0;
-    setChecked(285, TimeWithSeconds);
-    setDisabled(285, !DisplayTime);
+    setChecked(IDM_SECONDS, TimeWithSeconds);
+    setDisabled(IDM_SECONDS, !DisplayTime);
 }
 
 void refreshAllDrives() {
@@ -233,7 +329,7 @@ void closeLogWindow() {
         LogLink_OnClosed();
         return;
     }
-    WinPostMsg(gLogWinParams.hwndLog, WM_COMMAND, MPFROMSHORT(kLogCloseCommand), 0);
+    WinPostMsg(gLogWinParams.hwndLog, WM_COMMAND, MPFROMSHORT(IDM_EXIT), 0);
 }
 
 // Commands carried out by the logging window. Without the analysis
@@ -247,163 +343,48 @@ void forwardToLogWindow(HWND client, MPARAM mp1, MPARAM mp2) {
         WinPostMsg(p.hwndLog, WM_COMMAND, mp1, mp2);
     } else {
         p.cmdPending = SHORT1FROMMP(mp1);
-        WinPostMsg(client, WM_COMMAND, MPFROMSHORT(265), 0);
+        WinPostMsg(client, WM_COMMAND, MPFROMSHORT(IDM_LOG_OPEN), 0);
     }
 }
 
-// Step 2. Answers false when the rest of the command is to be skipped.
+// The commands outside the table. Answers false when the rest of the
+// command is to be skipped.
 bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
-    LogWinParams& p = gLogWinParams;
+    if (const Command* c = findCommand(id); c && c->action != Action::None) {
+        carryOutRow(*c);
+        return true;
+    }
+    if (isIntervalItem(id)) {
+        chooseInterval(id);
+        return true;
+    }
     switch (id) {
-    // The placement options clear their partners whichever way they go.
-    case 273: toggleClearing(FloatOnTop, KeepVisible); break;
-    case 394: toggleClearing(KeepVisible, FloatOnTop); break;
-    case 274: toggleClearing(FixeTitleBar, AttachedToCorner); break;
-    case 124: toggleClearing(RightBorderFixed, AttachedToCorner); break;
-    case 126:
-        toggle(AttachedToCorner);
-        FixeTitleBar = RightBorderFixed = 0;
-        break;
-    case 301:
-    case 302:
-    case 303:
-    case 305:
-    case 310:
-    case 320:
-    case 330:
-    case 360: chooseInterval(id); break;
-    case 278:
-    case 279:
-    case 280:
-        refit();
-        NumberFormat = id == 278 ? 1 : id == 279 ? 1024 : 1048576;
-        break;
-    case 281: p.fRoundNumbers = p.fRoundNumbers ? FALSE : TRUE; break;
-    case 362:
-    case 363:
-    case 364:
-    case 365: ThousandSeparator = kSeparators[id - 362]; break;
-    case 283:
-        changed();
-        refit();
-        toggle(DisplayDate);
-        break;
-    case 429:
-        changed();
-        refit();
-        p.fLongDate = p.fLongDate ? FALSE : TRUE;
-        break;
-    case 395: toggleSecondLine(Date2ndLine); break;
-    case 433:
-    case 435:
-    case 436:
-        changed();
-        refit();
-        p.idDateFormat = id;
-        break;
-    case 284: toggleTime(); break;
-    case 441: toggleSecondLine(Time2ndLine); break;
-    case 285:
-        changed();
-        refit();
-        toggle(TimeWithSeconds);
-        break;
-    case 438:
-    case 439:
-    case 440:
-        changed();
-        refit();
-        p.idTimeFormat = id;
-        break;
-    case 286: chooseMinimizedContent(SwapSizeOnly); break;
-    case 287: chooseMinimizedContent(FreeSpaceOnly); break;
-    case 288: chooseMinimizedContent(SwapAndFree); break;
-    case 369: chooseMinimizedContent(Alternate); break;
-    case 123:
-        refit();
-        toggle(SwapperDatSize);
-        break;
-    case 396:
-        refit();
-        toggle(ElapsedTime);
-        break;
-    case 442: Sampler_ResetElapsed(); break;
-    case 443: Sampler_BootElapsed(); break;
-    case 397:
-        refit();
-        toggle(Processes);
-        break;
-    case 121:
-        refit();
-        toggle(DriveFreeSpace);
-        break;
-    case 120:
-        refit();
-        toggleExcluding(DriveSize, DriveSizeMb);
-        break;
-    case 125:
-        refit();
-        toggleExcluding(DriveSizeMb, DriveSize);
-        break;
-    case 366:
-        refit();
-        toggle(ShowPercent);
-        break;
-    case 393:
-        refit();
-        toggle(FileSystem);
-        break;
-    case 444:
-        refit();
-        toggleExcluding(VolumeLabel, VolumeLabelLower);
-        break;
-    case 446:
-        refit();
-        toggleExcluding(VolumeLabelLower, VolumeLabel);
-        break;
-    case 289:
-        refit();
-        toggleExcluding(LocalDrives, RemoteDrives);
-        break;
-    case 392:
-        refit();
-        toggleExcluding(RemoteDrives, LocalDrives);
-        break;
-    case 275: toggle(BeepWhenChange); break;
-    case 115: toggle(ConfirmOnExit); break;
-    case 700: AlarmDialog_Open(client); break;
-    // The process list (476), the product information (259, 428) and the
-    // palettes (117 to 119) are not built yet: their items do nothing.
-    case 264: closeLogWindow(); break;
-    case 265: openLogWindow(); break;
-    case 261: LogLink_Show(); break;
-    case 114:
-    case 381:
-    case 382:
-    case 383: forwardToLogWindow(client, mp1, mp2); break;
-    case 385:
-    case 386:
-    case 387:
+    case IDM_TIME: toggleTime(); break;
+    case IDM_RESET_ELAPSED: Sampler_ResetElapsed(); break;
+    case IDM_BOOT_ELAPSED: Sampler_BootElapsed(); break;
+    case IDM_ALARM: AlarmDialog_Open(client); break;
+    // The process list, the product information and the palettes are not
+    // built yet: their items do nothing.
+    case IDM_LOG_CLOSE: closeLogWindow(); break;
+    case IDM_LOG_OPEN: openLogWindow(); break;
+    case IDM_LOG_SHOW: LogLink_Show(); break;
+    case IDM_PROCESS_STATUS:
+    case IDM_SWAPPER_ANALYSIS:
+    case IDM_MEMORY_ANALYSIS:
+    case IDM_PROCESS_ANALYSIS: forwardToLogWindow(client, mp1, mp2); break;
+    case IDM_WS_PARAMETERS:
+    case IDM_WS_START:
+    case IDM_WS_STOP:
         // The accelerators reach these even while a collection forbids them.
         if (!isDisabled(id)) forwardToLogWindow(client, mp1, mp2);
         break;
-    case 445: refreshAllDrives(); break;
-    case kMaximizeItem: WinPostMsg(client, WM_BUTTON1DBLCLK, 0, 0); break;
-    case 426:
+    case IDM_REFRESH_DRIVES: refreshAllDrives(); break;
+    case IDM_MAXIMIZE: WinPostMsg(client, WM_BUTTON1DBLCLK, 0, 0); break;
+    case IDM_USING_HELP:
         if (mainWindow.helpAvailable) WinSendMsg(mainWindow.help, HM_DISPLAY_HELP, 0, 0);
         break;
-    case 271: return MainWindow_Exit();
-    default:
-        if (id >= 291 && id <= 299) {
-            SwapColor = kSwapColors[id - 291];
-        } else if (id >= 401 && id <= 424) {
-            toggle(ExcludedDrives[id - 399]);
-            driveFlags.infoFailed[id - 399] = false;
-        } else if (id >= 448 && id <= 473) {
-            toggle(IncludedDrives[id - 448]);
-            driveFlags.infoFailed[id - 448] = false;
-        }
-        break;
+    case IDM_EXIT: return MainWindow_Exit();
+    default: break;
     }
     return true;
 }
@@ -429,43 +410,16 @@ MRESULT Commands_OnCommand(HWND client, MPARAM mp1, MPARAM mp2) {
 }
 
 void Commands_RefreshMenuStates() {
-    refreshItems({115, 273, 394, 274, 124, 275, 126});
-    refreshRange(401, 424);
-    refreshRange(448, 473);
-    refreshCurrentInterval();
-    refreshItems({283, 429, 284, 285, kSubmenuDateFormat, 395, 441});
-    refreshItems({286, 287, 120, 125, 121, 288, 369});
-    refreshItems({289, 392, 366, 393, 444, 446, 396, 123});
-    refreshItems({442, 443, 397, 278, 279, 280, 281});
-    refreshRange(362, 365);
-    refreshRange(291, 299);
-    refreshItems({433, 435, 436, 438, 439, 440});
+    for (const Command& c : commands())
+        if (c.refresh == Refresh::Always) refreshItem(c);
 }
 
 void Commands_OnInitMenu(HWND client, USHORT submenuId) {
-    switch (submenuId) {
-    case kSubmenuLogging: refreshItems({265, 264, 261}); break;
-    case kSubmenuOptions:
-        refreshItems({115, 273, 394, 274, 124, 275, 126});
-        // No samples while the options are browsed; the menu's end starts
-        // the timer again with the interval then chosen.
-        WinStopTimer(WinQueryAnchorBlock(client), client, TIMER_SAMPLE);
-        break;
-    case kSubmenuNumberFormat: refreshRange(278, 281); break;
-    case kSubmenuMaximized:
-        refreshItems({286, 287, 120, 125, 121, 288, 369, 289, 392, 366, 393, 444, 446, 396, 123,
-                      442, 443, 397});
-        break;
-    case kSubmenuSwapColor: refreshRange(291, 299); break;
-    case kSubmenuRefreshTime: refreshCurrentInterval(); break;
-    case kSubmenuSeparator: refreshRange(362, 365); break;
-    case kSubmenuExclude: refreshRange(401, 424); break;
-    case kSubmenuClock: refreshItems({283, 429, kSubmenuDateFormat, 284, 285, 395, 441}); break;
-    case kSubmenuDateFormat: refreshItems({433, 435, 436}); break;
-    case kSubmenuTimeFormat: refreshItems({438, 439, 440}); break;
-    case kSubmenuInclude: refreshRange(448, 473); break;
-    default: break;
-    }
+    for (const Command& c : commands())
+        if (c.submenu == submenuId) refreshItem(c);
+    // No samples while the options are browsed; the menu's end starts the
+    // timer again with the interval then chosen.
+    if (submenuId == IDM_OPTIONS) WinStopTimer(WinQueryAnchorBlock(client), client, TIMER_SAMPLE);
 }
 
 void Commands_OnMenuEnd(HWND client, MPARAM mp1) {
@@ -479,14 +433,13 @@ void Commands_OnMenuEnd(HWND client, MPARAM mp1) {
 }
 
 MRESULT Commands_OnQueryKeysHelp() {
-    return kKeysHelpPanel;
+    return IDH_KEYS;
 }
 
 void Commands_SetMaximizeText() {
     MENUITEM item;
-    if (!WinSendMsg(menu(), MM_QUERYITEM, MPFROM2SHORT(kMaximizeItem, TRUE), MPFROMP(&item)))
-        return;
-    WinSendMsg(menu(), MM_DELETEITEM, MPFROM2SHORT(kMaximizeItem, TRUE), 0);
+    if (!WinSendMsg(menu(), MM_QUERYITEM, MPFROM2SHORT(IDM_MAXIMIZE, TRUE), MPFROMP(&item))) return;
+    WinSendMsg(menu(), MM_DELETEITEM, MPFROM2SHORT(IDM_MAXIMIZE, TRUE), 0);
     WinSendMsg(menu(), MM_INSERTITEM, MPFROMP(&item),
                MPFROMP(StartMaximized ? "~Minimize" : "~Maximize"));
 }

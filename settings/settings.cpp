@@ -4,6 +4,7 @@
 
 #include "platform/pm/profile.h"
 #include "resources/veltrix_ids.h"
+#include "settings/setting_place.h"
 
 #include <cassert>
 #include <climits>
@@ -73,23 +74,8 @@ constexpr LONG kCyan = 0x00FFFF;
 constexpr LONG kBlue = 0x0000FF;
 constexpr LONG kRed = 0xFF0000;
 
-// Where a setting's value lives. Fields of the shared record are reached by
-// their offset and copied, never pointed at: the record is packed.
-struct Place {
-    void* base = nullptr;
-    std::size_t offset = 0;
-    std::size_t size = 0;
-    char* bytes() const { return static_cast<char*>(base) + offset; }
-};
-template <class T>
-Place at(T& variable) {
-    return {&variable, 0, sizeof variable};
-}
-#define SHARED(field)                                                                              \
-    Place {                                                                                        \
-        &gLogWinParams, offsetof(LogWinParams, field), sizeof(LogWinParams::field)                 \
-    }
-#define ALARM(field) at(gAlarmSettings.field)
+#define SHARED(field) SHARED_SETTING(field)
+#define ALARM(field) placeOf(gAlarmSettings.field)
 
 // How a stored text becomes a value, and how the value is stored.
 enum class Kind {
@@ -119,11 +105,12 @@ struct Setting {
     const char* app;
     const char* key;
     Kind kind;
-    Place place;
+    SettingPlace place;
     const char* missing;   // the text read when an open profile lacks the key
     const char* noProfile; // the text read when there is no profile at all
-    LONG colour = 0;       // Colour: when the text is empty; Drives: the first letter (0 = A)
+    LONG colour = 0;       // Colour: the value when the text is empty
     Save save = Save::Value;
+    int firstDrive = 0; // Drives: the drive of the text's first character (0 = A)
 };
 
 const char* const kFontKeys[kFontSlots] = {"FontNameSize[0]", "FontNameSize[1]", "FontNameSize[2]",
@@ -131,16 +118,16 @@ const char* const kFontKeys[kFontSlots] = {"FontNameSize[0]", "FontNameSize[1]",
                                            "FontNameSize[6]", "FontNameSize[7]"};
 
 Setting font(int slot, const char* missing, const char* noProfile) {
-    return {kApp, kFontKeys[slot], Kind::Text, at(FontNameSize[slot]), missing, noProfile};
+    return {kApp, kFontKeys[slot], Kind::Text, placeOf(FontNameSize[slot]), missing, noProfile};
 }
-Setting number(const char* key, Place place, const char* missing, const char* noProfile,
+Setting number(const char* key, SettingPlace place, const char* missing, const char* noProfile,
                Save save = Save::Value) {
     return {kApp, key, Kind::Number, place, missing, noProfile, 0, save};
 }
-Setting colour(const char* key, Place place, LONG fallback) {
+Setting colour(const char* key, SettingPlace place, LONG fallback) {
     return {kApp, key, Kind::Colour, place, "", "", fallback};
 }
-Setting alarm(const char* key, Place place, const char* missing) {
+Setting alarm(const char* key, SettingPlace place, const char* missing) {
     return {kAlarmApp, key, Kind::Number, place, missing, missing};
 }
 
@@ -148,8 +135,8 @@ Setting alarm(const char* key, Place place, const char* missing) {
 // and no profile at all give different values, the two columns say so.
 const Setting kSettings[] = {
     //     key                      place                           missing   no profile
-    number("NoINIFile", at(NoINIFile), "1", "0", Save::Zero),
-    number("RefreshTime", at(RefreshTime), "5000", "5000"),
+    number("NoINIFile", placeOf(NoINIFile), "1", "0", Save::Zero),
+    number("RefreshTime", placeOf(RefreshTime), "5000", "5000"),
     font(0, "8.Helv", "8.Helv"),
     font(1, "18.Tms Rmn Bold Italic", "10.Helvetica Bold"),
     font(2, "12.Helv", "5.System VIO"),
@@ -160,57 +147,57 @@ const Setting kSettings[] = {
     font(7, "12.Helvetica Italic", "12.Tms Rmn Italic"),
     {kApp, "FontNameSizeLog", Kind::BlockFont, SHARED(szFontLog), "2.System VIO", "2.System VIO"},
     {kApp, "FontNameSizeStatic", Kind::BlockFont, SHARED(szFontStatus), "10.Tms Rmn", "10.Tms Rmn"},
-    colour("ColorBackGround", at(ColorBackGround), kCyan),
-    colour("ColorForeGround", at(ColorForeGround), kBlue),
+    colour("ColorBackGround", placeOf(ColorBackGround), kCyan),
+    colour("ColorForeGround", placeOf(ColorForeGround), kBlue),
     colour("ColorLogBackGround", SHARED(rgbLogBackground), kCyan),
     colour("LoggingColorForeGround", SHARED(rgbLogForeground), kBlue),
-    number("LeftBottomX", at(LeftBottomX), "0", "0", Save::FrameX),
-    number("LeftBottomY", at(LeftBottomY), "0", "0", Save::FrameY),
-    {kApp, "NumberFormat", Kind::Unit, at(NumberFormat), "KB", "KB"},
+    number("LeftBottomX", placeOf(LeftBottomX), "0", "0", Save::FrameX),
+    number("LeftBottomY", placeOf(LeftBottomY), "0", "0", Save::FrameY),
+    {kApp, "NumberFormat", Kind::Unit, placeOf(NumberFormat), "KB", "KB"},
     {kApp, "NumberFormatLogging", Kind::Unit, SHARED(ulLogUnit), "KB", "KB"},
     {kApp, "DateFormat", Kind::DateFormat, SHARED(idDateFormat), "Country", "Country"},
     {kApp, "TimeFormat", Kind::TimeFormat, SHARED(idTimeFormat), "Country", "Country"},
-    colour("SwapColor", at(SwapColor), kRed),
-    {kApp, "ExcludedDrives", Kind::Drives, at(ExcludedDrives), "", "", 2}, // from C
-    {kApp, "IncludedDrives", Kind::Drives, at(IncludedDrives), "", "", 0}, // from A
-    {kApp, "ThousandSeparator", Kind::Character, at(ThousandSeparator), ".", "."},
-    number("StartMaximized", at(StartMaximized), "1", "1"),
-    number("FloatOnTop", at(FloatOnTop), "1", "1"),
-    number("FixeTitleBar", at(FixeTitleBar), "0", "0"),
-    number("TimeWithSeconds", at(TimeWithSeconds), "0", "0"),
-    number("DisplayDate", at(DisplayDate), "1", "1"),
-    number("DisplayTime", at(DisplayTime), "1", "1"),
-    number("BeepWhenChange", at(BeepWhenChange), "1", "1"),
-    number("SwapSizeOnly", at(SwapSizeOnly), "1", "0"),
-    number("FreeSpaceOnly", at(FreeSpaceOnly), "0", "0"),
-    number("SwapAndFree", at(SwapAndFree), "0", "0"),
-    number("LocalDrives", at(LocalDrives), "0", "1"),
-    number("RemoteDrives", at(RemoteDrives), "0", "0"),
+    colour("SwapColor", placeOf(SwapColor), kRed),
+    {kApp, "ExcludedDrives", Kind::Drives, placeOf(ExcludedDrives), "", "", 0, Save::Value, 2},
+    {kApp, "IncludedDrives", Kind::Drives, placeOf(IncludedDrives), "", "", 0, Save::Value, 0},
+    {kApp, "ThousandSeparator", Kind::Character, placeOf(ThousandSeparator), ".", "."},
+    number("StartMaximized", placeOf(StartMaximized), "1", "1"),
+    number("FloatOnTop", placeOf(FloatOnTop), "1", "1"),
+    number("FixeTitleBar", placeOf(FixeTitleBar), "0", "0"),
+    number("TimeWithSeconds", placeOf(TimeWithSeconds), "0", "0"),
+    number("DisplayDate", placeOf(DisplayDate), "1", "1"),
+    number("DisplayTime", placeOf(DisplayTime), "1", "1"),
+    number("BeepWhenChange", placeOf(BeepWhenChange), "1", "1"),
+    number("SwapSizeOnly", placeOf(SwapSizeOnly), "1", "0"),
+    number("FreeSpaceOnly", placeOf(FreeSpaceOnly), "0", "0"),
+    number("SwapAndFree", placeOf(SwapAndFree), "0", "0"),
+    number("LocalDrives", placeOf(LocalDrives), "0", "1"),
+    number("RemoteDrives", placeOf(RemoteDrives), "0", "0"),
     number("RoundNumbers", SHARED(fRoundNumbers), "1", "1"),
-    number("ShowPercent", at(ShowPercent), "1", "1"),
-    number("Alternate", at(Alternate), "1", "1"),
-    number("FileSystem", at(FileSystem), "1", "1"),
-    number("KeepVisible", at(KeepVisible), "0", "0"),
-    number("Date2ndLine", at(Date2ndLine), "1", "1"),
-    number("Time2ndLine", at(Time2ndLine), "0", "0"),
-    number("ElapsedTime", at(ElapsedTime), "1", "1"),
-    number("Processes", at(Processes), "1", "1"),
+    number("ShowPercent", placeOf(ShowPercent), "1", "1"),
+    number("Alternate", placeOf(Alternate), "1", "1"),
+    number("FileSystem", placeOf(FileSystem), "1", "1"),
+    number("KeepVisible", placeOf(KeepVisible), "0", "0"),
+    number("Date2ndLine", placeOf(Date2ndLine), "1", "1"),
+    number("Time2ndLine", placeOf(Time2ndLine), "0", "0"),
+    number("ElapsedTime", placeOf(ElapsedTime), "1", "1"),
+    number("Processes", placeOf(Processes), "1", "1"),
     number("LongDate", SHARED(fLongDate), "1", "1"),
-    number("LoggingWindow", at(LoggingWindow), "1", "1", Save::LoggingAtClose),
+    number("LoggingWindow", placeOf(LoggingWindow), "1", "1", Save::LoggingAtClose),
     number("AutoScroll", SHARED(fAutoScroll), "1", "1"),
     number("ShowExtrema", SHARED(fShowExtrema), "1", "1"),
     number("LoggingMinimized", SHARED(fLogMinimized), "0", "0", Save::LogMinimizedIfOpen),
     number("NoWarning", SHARED(fNoWarning), "0", "0"),
-    number("ConfirmOnExit", at(ConfirmOnExit), "0", "0"),
-    number("VolumeLabel", at(VolumeLabel), "0", "0"),
-    number("VolumeLabelLower", at(VolumeLabelLower), "1", "1"),
-    number("Drive Size", at(DriveSize), "0", "0"),
-    number("Drive Size Mb", at(DriveSizeMb), "1", "1"),
-    number("Drive free space", at(DriveFreeSpace), "1", "1"),
-    number("SWAPPER.DAT size", at(SwapperDatSize), "0", "1"),
-    number("Right border fixed", at(RightBorderFixed), "1", "1"),
-    number("Attached to corner", at(AttachedToCorner), "0", "1"),
-    number("Right Border", at(RightBorder), "0", "0", Save::RightEdge),
+    number("ConfirmOnExit", placeOf(ConfirmOnExit), "0", "0"),
+    number("VolumeLabel", placeOf(VolumeLabel), "0", "0"),
+    number("VolumeLabelLower", placeOf(VolumeLabelLower), "1", "1"),
+    number("Drive Size", placeOf(DriveSize), "0", "0"),
+    number("Drive Size Mb", placeOf(DriveSizeMb), "1", "1"),
+    number("Drive free space", placeOf(DriveFreeSpace), "1", "1"),
+    number("SWAPPER.DAT size", placeOf(SwapperDatSize), "0", "1"),
+    number("Right border fixed", placeOf(RightBorderFixed), "1", "1"),
+    number("Attached to corner", placeOf(AttachedToCorner), "0", "1"),
+    number("Right Border", placeOf(RightBorder), "0", "0", Save::RightEdge),
     // The alarm: 1 January 1996, 00:00:00, once, no text.
     alarm("Year", ALARM(year), "96"),
     alarm("Month", ALARM(month), "0"),
@@ -240,17 +227,6 @@ LONG atoiRule(const char* s) {
     return static_cast<LONG>(v);
 }
 
-LONG readLong(const Place& place) {
-    assert(place.size == sizeof(LONG) && "a numeric setting is 32 bits wide");
-    LONG v;
-    std::memcpy(&v, place.bytes(), sizeof v);
-    return v;
-}
-void writeLong(const Place& place, LONG v) {
-    assert(place.size == sizeof(LONG) && "a numeric setting is 32 bits wide");
-    std::memcpy(place.bytes(), &v, sizeof v);
-}
-
 // Copies a text field that should be NUL-terminated but is never trusted
 // to be.
 void copyField(char* out, std::size_t outSize, const char* field, std::size_t fieldSize) {
@@ -262,32 +238,33 @@ void copyField(char* out, std::size_t outSize, const char* field, std::size_t fi
 
 // Gives one setting its value from its stored text.
 void take(const Setting& s, const char* text) {
-    const Place& place = s.place;
+    const SettingPlace& place = s.place;
     switch (s.kind) {
-    case Kind::Number: writeLong(place, atoiRule(text)); break;
-    case Kind::Colour: writeLong(place, text[0] == '\0' ? s.colour : atoiRule(text)); break;
+    case Kind::Number: place.set(atoiRule(text)); break;
+    case Kind::Colour: place.set(text[0] == '\0' ? s.colour : atoiRule(text)); break;
     case Kind::Unit: {
         const char c = text[0];
-        writeLong(place, c == 'K' || c == 'k' ? 1024 : c == 'M' || c == 'm' ? 1048576 : 1);
+        place.set(c == 'K' || c == 'k' ? 1024 : c == 'M' || c == 'm' ? 1048576 : 1);
         break;
     }
     case Kind::Character: *place.bytes() = text[0]; break;
     case Kind::DateFormat:
-        writeLong(place, text[0] == 'M'   ? IDM_DATE_MMDD
-                         : text[0] == 'D' ? IDM_DATE_DDMM
-                                          : IDM_DATE_COUNTRY);
+        place.set(text[0] == 'M'   ? IDM_DATE_MMDD
+                  : text[0] == 'D' ? IDM_DATE_DDMM
+                                   : IDM_DATE_COUNTRY);
         break;
     case Kind::TimeFormat:
-        writeLong(place, text[0] == 'A'   ? IDM_TIME_AMPM
-                         : text[0] == '2' ? IDM_TIME_24H
-                                          : IDM_TIME_COUNTRY);
+        place.set(text[0] == 'A'   ? IDM_TIME_AMPM
+                  : text[0] == '2' ? IDM_TIME_24H
+                                   : IDM_TIME_COUNTRY);
         break;
     case Kind::Drives: {
         LONG* flags = reinterpret_cast<LONG*>(place.bytes());
         const std::size_t len = std::strlen(text);
         for (int d = 0; d < kDriveLetters; ++d) {
-            const std::size_t at = static_cast<std::size_t>(d - s.colour);
-            flags[d] = d >= s.colour && at < len ? (static_cast<unsigned char>(text[at]) & 1) : 0;
+            const std::size_t at = static_cast<std::size_t>(d - s.firstDrive);
+            flags[d] =
+                d >= s.firstDrive && at < len ? (static_cast<unsigned char>(text[at]) & 1) : 0;
         }
         break;
     }
@@ -340,30 +317,29 @@ std::string storedForm(const Setting& s, LONG x, LONG y, LONG cx) {
     case Save::FrameY: return decimal(y);
     case Save::RightEdge: return decimal(clampToLong(static_cast<long long>(x) + cx - 1));
     case Save::LoggingAtClose: return decimal(LoggingWindowAtClose);
-    case Save::LogMinimizedIfOpen:
-        return decimal(LoggingWindowAtClose != 0 ? readLong(s.place) : 0);
+    case Save::LogMinimizedIfOpen: return decimal(LoggingWindowAtClose != 0 ? s.place.get() : 0);
     }
-    const Place& place = s.place;
+    const SettingPlace& place = s.place;
     switch (s.kind) {
     case Kind::Number:
-    case Kind::Colour: return decimal(readLong(place));
+    case Kind::Colour: return decimal(place.get());
     case Kind::Unit: {
-        const LONG unit = readLong(place);
+        const LONG unit = place.get();
         return unit == 1024 ? "Kb" : unit == 1048576 ? "Mb" : " ";
     }
     case Kind::Character: return std::string(place.bytes(), *place.bytes() != '\0' ? 1 : 0);
     case Kind::DateFormat: {
-        const LONG id = readLong(place);
+        const LONG id = place.get();
         return id == IDM_DATE_MMDD ? "MMDD" : id == IDM_DATE_DDMM ? "DDMM" : "Country";
     }
     case Kind::TimeFormat: {
-        const LONG id = readLong(place);
+        const LONG id = place.get();
         return id == IDM_TIME_AMPM ? "AMPM" : id == IDM_TIME_24H ? "24 Hours" : "Country";
     }
     case Kind::Drives: {
         const LONG* flags = reinterpret_cast<const LONG*>(place.bytes());
         std::string bits;
-        for (int d = s.colour; d < kDriveLetters; ++d)
+        for (int d = s.firstDrive; d < kDriveLetters; ++d)
             bits += flags[d] != 0 ? '1' : '0';
         return bits;
     }

@@ -39,8 +39,8 @@ struct LogWinParams {
     BOOL fAutoScroll;                   // 6 AutoScroll
     BOOL fShowExtrema;                  // 7 ShowExtrema
     PFNLOGWINDLGPROC pfnProductInfoDlg; // 8 product information dialog procedure
-    LONG idDateFormat;                  // 9 DateFormat: 433, 435, 436
-    LONG idTimeFormat;                  // 10 TimeFormat: 438, 439, 440
+    LONG idDateFormat;                  // 9 DateFormat: IDM_DATE_MMDD, _DDMM, _COUNTRY
+    LONG idTimeFormat;                  // 10 TimeFormat: IDM_TIME_AMPM, _24H, _COUNTRY
     struct tm* ptmSample;               // 11 local time of the latest sample
     struct tm tmSwapMin;                // 12 latest sample at the lowest size
     struct tm tmSwapMax;                // 13 latest sample at the highest size

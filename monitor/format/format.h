@@ -31,11 +31,12 @@ constexpr ULONG UNIT_MB = 1048576;
 int formatNumber(char* out, double value, ULONG unit, int round, char separator);
 
 // "hh:mm" or "hh:mm:ss" followed by " " (24-hour clock) or by "a"/"p"
-// (12-hour clock). 439 is 24-hour, 440 follows the country, anything else
-// is 12-hour. The record is only read. Returns out.
+// (12-hour clock). IDM_TIME_24H is 24-hour, IDM_TIME_COUNTRY follows the
+// country, anything else is 12-hour. The record is only read. Returns out.
 char* formatTime(char* out, const struct tm* time, int withSeconds, int timeFormatId);
 
-// Long form "Tue Dec 17 1996 "; otherwise "12/17 " (433, or 436 in a
-// month-first or year-first country) or "17/12 " (435, or 436 in a
-// day-first country). An unknown id writes only the blank. Returns out.
+// Long form "Tue Dec 17 1996 "; otherwise "12/17 " (IDM_DATE_MMDD, or
+// IDM_DATE_COUNTRY in a month-first or year-first country) or "17/12 "
+// (IDM_DATE_DDMM, or IDM_DATE_COUNTRY in a day-first country). An unknown id writes only the blank.
+// Returns out.
 char* formatDate(char* out, const struct tm* time, int longDate, int dateFormatId);
