@@ -1,7 +1,9 @@
-// The two displays in exact pixels, measured with the test driver's font
-// table: 8 points give line height 12, descender 2, 4 pixels a character;
-// 10 points 15, 2, 5; 12 points 18, 3, 6.
+// The two displays in exact pixels. The paint tests measure with the test
+// driver's font table: 8 points give line height 12, descender 2, 4 pixels a
+// character; 10 points 15, 2, 5; 12 points 18, 3, 6. The measuring step's
+// tests (at the end) use a table of their own, with no window at all.
 #include "monitor/display.h"
+#include "monitor/display_layout.h"
 #include "monitor/drive_scan.h"
 #include "monitor/font_slots.h"
 #include "monitor/main_window.h"
@@ -127,6 +129,8 @@ TEST_F(DisplayTest, MinimizedLineDropsOneTrailingBlankAndFitsTheWindow) {
     // Another paint before the next sample keeps the second blank.
     paint();
     EXPECT_EQ(texts()[0].text, shown);
+    EXPECT_STREQ(sampleState.TitleText, "20,480 Kb Swap  ")
+        << "the sampler's line is left as built";
 }
 
 TEST_F(DisplayTest, BeforeTheFirstSampleOnlyTheTitleIsDrawnAndNothingResizes) {
@@ -347,3 +351,381 @@ TEST_F(DisplayTest, PlaceholderRowsZigZagWhileTheMenuIsOpen) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The measuring step on its own, with a font table of its own: a slot's
+// text is as wide as its characters times the slot's average width and as
+// tall as its line height. The drive lines take slot 1's line height (the
+// tallest of slots 1 to 6) and slot 4's descender (the deepest).
+
+namespace {
+
+constexpr DisplayFont kTable[kDisplayFonts] = {
+    {12, 2, 4}, // first line
+    {15, 2, 5}, // drive letter
+    {12, 2, 4}, // free space
+    {12, 2, 4}, // size
+    {12, 4, 4}, // percentage
+    {12, 2, 4}, // file system
+    {12, 2, 4}, // label
+    {18, 3, 6}, // header lines
+};
+constexpr LONG kDriveLine = 15, kDriveDescender = 4;
+
+TextBox tableBox(int slot, std::string_view text) {
+    return {static_cast<LONG>(text.size()) * kTable[slot].aveCharWidth, kTable[slot].lineHeight};
+}
+LONG wideIn(int slot, std::string_view text) {
+    return tableBox(slot, text).width;
+}
+
+DisplayContent sampledContent(const std::string& title, bool maximized) {
+    DisplayContent c;
+    c.maximized = maximized;
+    c.started = true;
+    c.sampleCount = 1;
+    c.title = title;
+    return c;
+}
+
+DisplayLayout measured(const DisplayContent& c, const LayoutState& kept = {},
+                       const FramePlacement& frame = {}) {
+    return Display_Measure(kept, c, kTable, frame, tableBox);
+}
+
+std::vector<HeaderText> allHeaders() {
+    return {{"12/12 ", true, false},
+            {" Swap: 20 Kb ", false, false},
+            {" Elapsed: 00:01:02 ", false, false},
+            {" Process: 1 Threads: 2 ", false, true}};
+}
+
+std::vector<DriveTexts> fourDrives() {
+    return {{'C', 3, {" C: ", "1,048,576 Kb ", "(4,096 Mb) ", " 75% ", "ext4 ", "root  "}},
+            {'D', 3, {" D: ", "512 Kb ", "(2 Mb) ", "100% ", "vfat ", "  "}},
+            {'F', 4, {" F: ", "0 Kb ", "(1,024 Mb) ", "??? ", "nfs4 ", "share  "}},
+            {'G', 4, {" G: ", "12 Kb ", "(9 Mb) ", "  5% ", "cifs ", "  "}}};
+}
+
+} // namespace
+
+TEST(DisplayMeasure, FirstLineLosesOneTrailingBlankPerSampleInTheMinimizedDisplay) {
+    struct Case {
+        const char* name;
+        bool maximized;
+        unsigned long sampleCount; // 0: before the first sample
+        const char* title;
+        unsigned long keptMark; // blankDroppedAtSample before
+        const char* keptFrom;
+        const char* shown;
+        unsigned long markAfter;
+    };
+    const Case cases[] = {
+        {"two blanks keep one", false, 1, "20 Kb Swap  ", 0, "", "20 Kb Swap ", 2},
+        {"one blank goes", false, 1, "10:15 ", 0, "", "10:15", 2},
+        {"no blank, nothing dropped", false, 1, "10:15", 0, "", "10:15", 0},
+        {"empty line", false, 1, "", 0, "", "", 0},
+        {"maximized keeps its blanks", true, 1, "Free  ", 0, "", "Free  ", 0},
+        {"repaint of the same sample drops no second blank", false, 1, "20 Kb Swap  ", 2,
+         "20 Kb Swap  ", "20 Kb Swap ", 2},
+        {"the same sample maximized stays without it", true, 1, "20 Kb Swap  ", 2, "20 Kb Swap  ",
+         "20 Kb Swap ", 2},
+        {"a text written since keeps its blank", false, 1, "Veltrix v1.41 ", 2, "20 Kb Swap  ",
+         "Veltrix v1.41 ", 2},
+        {"the next sample drops one again", false, 2, "20 Kb Swap  ", 2, "20 Kb Swap  ",
+         "20 Kb Swap ", 3},
+        {"before the first sample too", false, 0, "Veltrix v1.41 ", 0, "", "Veltrix v1.41", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayContent content = sampledContent(c.title, c.maximized);
+        content.sampleCount = c.sampleCount;
+        content.started = c.sampleCount > 0;
+        LayoutState kept;
+        kept.blankDroppedAtSample = c.keptMark;
+        kept.blankDroppedFrom = c.keptFrom;
+        const DisplayLayout L = measured(content, kept);
+        EXPECT_EQ(L.title.text, c.shown);
+        EXPECT_EQ(L.state.titleWidth, wideIn(0, c.shown));
+        EXPECT_EQ(L.state.blankDroppedAtSample, c.markAfter);
+        if (c.markAfter != c.keptMark) {
+            EXPECT_EQ(L.state.blankDroppedFrom, c.title);
+        }
+    }
+}
+
+TEST(DisplayMeasure, OnlyTheFirstLineBeforeTheFirstSampleAndInTheMinimizedDisplay) {
+    struct Case {
+        const char* name;
+        bool maximized;
+        bool started;
+        bool resizes;
+    };
+    const Case cases[] = {
+        {"minimized", false, true, true},
+        {"minimized before the first sample", false, false, false},
+        {"maximized before the first sample", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayContent content = sampledContent("1 Kb Swap", c.maximized);
+        content.started = c.started;
+        content.headers = allHeaders();
+        content.drives = fourDrives();
+        std::fill(std::begin(content.columnOn), std::end(content.columnOn), true);
+        LayoutState kept;
+        std::fill(std::begin(kept.columnWidth), std::end(kept.columnWidth), 7);
+        kept.driveAreaHeight = 60;
+        const DisplayLayout L = measured(content, kept);
+        EXPECT_EQ(L.state.width, wideIn(0, "1 Kb Swap"));
+        EXPECT_EQ(L.state.height, 2 + 12) << "descender and the text's height";
+        EXPECT_TRUE(L.headers.empty());
+        EXPECT_FALSE(L.headerRule);
+        EXPECT_TRUE(L.drives.empty());
+        EXPECT_EQ(L.title.x, 0);
+        EXPECT_EQ(L.title.baseline, 2);
+        EXPECT_EQ(L.resize, c.resizes);
+        if (c.started) {
+            // A font dropped on the minimized window must not find old columns.
+            EXPECT_EQ(L.state.driveAreaHeight, 0);
+            for (LONG w : L.state.columnWidth)
+                EXPECT_EQ(w, 0);
+            EXPECT_EQ(L.state.firstLineBaseline, 2);
+        }
+    }
+}
+
+TEST(DisplayMeasure, HeaderLinesOfTheMaximizedDisplay) {
+    struct Case {
+        const char* name;
+        std::vector<HeaderText> headers;
+        const char* title;
+        LONG width;
+    };
+    const std::vector<HeaderText> all = allHeaders();
+    const Case cases[] = {
+        {"only the swap line", {all[1]}, "x", 13 * 6},
+        {"the second line right-aligned", {all[0], all[1]}, "x", 13 * 6},
+        {"the process line measured with one more blank", {all[3]}, "x", 24 * 6},
+        {"a wider first line sets the width", {all[0]}, "20,480 / 1,234,567 Kb  ", 23 * 4},
+        {"all four", all, "x", 24 * 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayContent content = sampledContent(c.title, true);
+        content.headers = c.headers;
+        const DisplayLayout L = measured(content);
+        const LONG lines = static_cast<LONG>(c.headers.size());
+        EXPECT_EQ(L.state.width, c.width);
+        EXPECT_EQ(L.state.height, 2 + 12 + 18 * lines);
+        EXPECT_EQ(L.state.firstLineBaseline, 18 * lines + 2);
+        EXPECT_EQ(L.title.x, c.width - wideIn(0, c.title));
+        EXPECT_TRUE(L.headerRule);
+        EXPECT_EQ(L.headerRuleY, L.state.firstLineBaseline - 2) << "just below the first line";
+        ASSERT_EQ(L.headers.size(), c.headers.size());
+        for (std::size_t i = 0; i < c.headers.size(); ++i) {
+            const PlacedText& t = L.headers[i];
+            EXPECT_EQ(t.text, c.headers[i].text) << "drawn without the measuring blank";
+            EXPECT_EQ(t.slot, 7);
+            EXPECT_EQ(t.baseline, L.state.firstLineBaseline - 18 * static_cast<LONG>(i + 1));
+            EXPECT_EQ(t.x, c.headers[i].rightAligned ? c.width - wideIn(7, t.text) : 0) << i;
+        }
+        EXPECT_EQ(L.state.driveAreaHeight, 0);
+    }
+}
+
+TEST(DisplayMeasure, DriveColumnsRightAlignedWithRulesBetweenLocalAndRemote) {
+    struct Case {
+        const char* name;
+        bool on[kDriveColumns];
+        LONG columnWidth[kDriveColumns];
+    };
+    const Case cases[] = {
+        {"every column", {true, true, true, true, true, true}, {20, 52, 44, 20, 20, 28}},
+        {"only the letter", {true, false, false, false, false, false}, {20, 0, 0, 0, 0, 0}},
+        {"letter and label", {true, false, false, false, false, true}, {20, 0, 0, 0, 0, 28}},
+        {"free and percentage", {true, true, false, true, false, false}, {20, 52, 0, 20, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayContent content = sampledContent("x", true);
+        content.drives = fourDrives();
+        content.swapDriveLetter = 'D';
+        std::copy(std::begin(c.on), std::end(c.on), content.columnOn);
+        const DisplayLayout L = measured(content);
+        LONG columns = 0;
+        for (int col = 0; col < kDriveColumns; ++col) {
+            EXPECT_EQ(L.state.columnWidth[col], c.columnWidth[col]) << "column " << col;
+            columns += c.columnWidth[col];
+        }
+        EXPECT_EQ(L.state.width, columns);
+        EXPECT_EQ(L.driveLineHeight, kDriveLine);
+        EXPECT_EQ(L.state.driveAreaHeight, 4 * kDriveLine);
+        EXPECT_EQ(L.state.height, 2 + 12 + 4 * kDriveLine);
+        EXPECT_EQ(L.state.firstLineBaseline, 4 * kDriveLine + 2);
+        EXPECT_FALSE(L.headerRule);
+
+        ASSERT_EQ(L.drives.size(), 4u);
+        const bool ruleAbove[] = {true, false, true, false}; // C, and F the first remote
+        for (std::size_t i = 0; i < 4; ++i) {
+            const DriveRow& row = L.drives[i];
+            const DriveTexts& d = content.drives[i];
+            EXPECT_EQ(row.top, (4 - static_cast<LONG>(i)) * kDriveLine) << d.letter;
+            EXPECT_EQ(row.ruleAbove, ruleAbove[i]) << d.letter;
+            EXPECT_EQ(row.swapDrive, d.letter == 'D') << d.letter;
+            std::size_t cell = 0;
+            LONG columnEnd = 0;
+            for (int col = 0; col < kDriveColumns; ++col) {
+                columnEnd += c.columnWidth[col];
+                if (!c.on[col]) continue;
+                ASSERT_LT(cell, row.cells.size());
+                const PlacedText& t = row.cells[cell++];
+                EXPECT_EQ(t.text, d.column[col]);
+                EXPECT_EQ(t.slot, col + 1);
+                EXPECT_EQ(t.baseline, row.top - kDriveLine + kDriveDescender);
+                EXPECT_EQ(t.x, col == 0 ? 0 : columnEnd - wideIn(col + 1, d.column[col]))
+                    << d.letter << " column " << col;
+            }
+            EXPECT_EQ(cell, row.cells.size()) << "nothing drawn for a column switched off";
+        }
+    }
+
+    // With a header line the drives stay at the bottom and the first line on top.
+    DisplayContent both = sampledContent("x", true);
+    both.drives = fourDrives();
+    both.headers = {allHeaders()[1]};
+    const DisplayLayout L = measured(both);
+    EXPECT_EQ(L.state.height, 2 + 12 + 18 + 4 * kDriveLine);
+    EXPECT_EQ(L.state.firstLineBaseline, 18 + 4 * kDriveLine + 2);
+    EXPECT_EQ(L.headers[0].baseline, 4 * kDriveLine + 2);
+    EXPECT_EQ(L.drives[0].top, 4 * kDriveLine);
+}
+
+TEST(DisplayMeasure, AlternatingFirstLineKeepsTheWiderWidth) {
+    struct Case {
+        const char* name;
+        bool started;
+        bool alternating;
+        LONG keptAlternate;
+        const char* title;
+        LONG width;
+        LONG alternateAfter;
+    };
+    const Case cases[] = {
+        {"the first alternating sample takes its own width", true, true, 0, "20 Kb Swap", 40, 40},
+        {"the shorter text keeps the wider width", true, true, 68, "20 Kb Swap", 68, 68},
+        {"a wider text widens it", true, true, 40, "1,234,567 Kb Free", 68, 68},
+        {"not alternating, or the drives changed", true, false, 68, "20 Kb Swap", 40, 0},
+        {"before the first sample nothing is kept or forgotten", false, false, 68, "20 Kb Swap", 40,
+         68},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayContent content = sampledContent(c.title, false);
+        content.started = c.started;
+        content.alternating = c.alternating;
+        LayoutState kept;
+        kept.alternateWidth = c.keptAlternate;
+        const DisplayLayout L = measured(content, kept);
+        EXPECT_EQ(L.state.width, c.width);
+        EXPECT_EQ(L.state.alternateWidth, c.alternateAfter);
+        if (c.started) {
+            EXPECT_EQ(L.title.x, c.width - wideIn(0, c.title)) << "right-aligned in the width";
+        }
+    }
+}
+
+TEST(DisplayMeasure, FrameTakesTheContentsSizeKeepingTheEdgesAsked) {
+    // Content 40 x 14 ("1234567890"), or 40 x 32 with one short header line;
+    // the frame stands at (frameX, 50) and is one pixel larger on each side.
+    struct Case {
+        const char* name;
+        bool started, tall;
+        LONG appliedWidth, appliedHeight;
+        LONG frameX;
+        bool rightFixed;
+        LONG rightBorder;
+        bool topFixed;
+        bool resize;
+        LONG x, y, cx, cy; // the frame's new rectangle
+    };
+    const Case cases[] = {
+        {"same size: no resize", true, false, 40, 14, 100, false, 0, false, false},
+        {"first sizing keeps the left and bottom edges", true, false, 0, 0, 100, false, 0, false,
+         true, 100, 50, 41, 15},
+        {"a wider text keeps them too", true, false, 20, 14, 100, false, 0, false, true, 100, 50,
+         41, 15},
+        {"right border fixed: the first sizing ends at Right Border", true, false, 0, 0, 100, true,
+         600, false, true, 560, 50, 41, 15},
+        {"right border fixed: a wider text moves the left edge left", true, false, 20, 14, 500,
+         true, 0, false, true, 480, 50, 41, 15},
+        {"right border fixed: a narrower text moves it right", true, false, 60, 14, 500, true, 0,
+         false, true, 520, 50, 41, 15},
+        {"title bar fixed: a taller display grows downwards", true, true, 40, 14, 100, false, 0,
+         true, true, 100, 32, 41, 33},
+        {"both fixed", true, true, 20, 14, 500, true, 0, true, true, 480, 32, 41, 33},
+        {"before the first sample the window keeps its size", false, false, 0, 0, 100, false, 0,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayContent content = sampledContent("1234567890", c.tall);
+        content.started = c.started;
+        if (c.tall) content.headers = {{" S ", false, false}};
+        LayoutState kept;
+        kept.appliedWidth = c.appliedWidth;
+        kept.appliedHeight = c.appliedHeight;
+        const FramePlacement frame{c.frameX, 50, c.rightFixed, c.rightBorder, c.topFixed};
+        const DisplayLayout L = measured(content, kept, frame);
+        ASSERT_EQ(L.state.width, 40);
+        ASSERT_EQ(L.state.height, c.tall ? 32 : 14);
+        EXPECT_EQ(L.resize, c.resize);
+        if (!c.resize) {
+            EXPECT_EQ(L.state.appliedWidth, c.appliedWidth);
+            EXPECT_EQ(L.state.appliedHeight, c.appliedHeight);
+            continue;
+        }
+        EXPECT_EQ(L.move.x, c.x);
+        EXPECT_EQ(L.move.y, c.y);
+        EXPECT_EQ(L.move.cx, c.cx);
+        EXPECT_EQ(L.move.cy, c.cy);
+        EXPECT_EQ(L.move.rightEdgeKept, c.rightFixed);
+        EXPECT_EQ(L.move.topEdgeKept, c.topFixed);
+        EXPECT_EQ(L.state.appliedWidth, 40);
+        EXPECT_EQ(L.state.appliedHeight, L.state.height);
+    }
+}
+
+TEST(DisplayMeasure, PlaceholderRowsSwingWithinTheWidthLeftOver) {
+    struct Case {
+        const char* name;
+        LONG width, height, titleWidth;
+        DisplayFont font;
+        std::vector<PlaceholderCopy> copies;
+    };
+    const DisplayFont f{12, 2, 4};
+    const Case cases[] = {
+        // 72 mod (4 + 56) = 12: the offset goes 0, 4, 8, 12 and back.
+        {"zig-zag", 72, 62, 56, f, {{0, 52}, {4, 40}, {8, 28}, {12, 16}, {8, 4}}},
+        // 62 mod 60 = 2 is less than a character: the rows stay put.
+        {"too little play", 62, 38, 56, f, {{0, 28}, {0, 16}, {0, 4}}},
+        // 27 mod 14 = 13 is more than the title: 13 - 10 = 3; two copies a row.
+        {"play beyond the title's width",
+         27,
+         38,
+         10,
+         f,
+         {{0, 28}, {14, 28}, {3, 16}, {17, 16}, {0, 4}, {14, 4}}},
+        {"a font without height draws nothing", 72, 62, 56, {0, 0, 4}, {}},
+        {"too low for a row", 72, 10, 56, f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto copies = Display_PlaceholderCopies(c.width, c.height, c.titleWidth, c.font);
+        ASSERT_EQ(copies.size(), c.copies.size());
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_EQ(copies[i].x, c.copies[i].x) << i;
+            EXPECT_EQ(copies[i].baseline, c.copies[i].baseline) << i;
+        }
+    }
+}
