@@ -90,7 +90,7 @@ void onInitDlg(HWND hwnd) {
     setSpinLimits(hwnd, kDayField, 1, 31);
     setSpinLimits(hwnd, kMonthField, 1, 12);
     setSpinLimits(hwnd, kYearField, kAlarmFirstYear, kAlarmLastYear);
-    showTime(hwnd, alarmAsTm(gAlarmSettings));
+    showTime(hwnd, AlarmModel_AsTm(gAlarmSettings));
 
     const std::int32_t recurrence = gAlarmSettings.recurrence;
     WinSendDlgItemMsg(hwnd, kOneTimeBox, BM_SETCHECK, MPFROMSHORT(recurrence == Once), 0);
@@ -98,7 +98,7 @@ void onInitDlg(HWND hwnd) {
     WinSendDlgItemMsg(hwnd, radio, BM_SETCHECK, MPFROMSHORT(TRUE), 0);
     enableEvery(hwnd, recurrence != Once);
     WinSetDlgItemText(hwnd, kTextField, gAlarmSettings.text);
-    workingCopy = alarmAsTm(gAlarmSettings);
+    workingCopy = AlarmModel_AsTm(gAlarmSettings);
 }
 
 void onRecurrenceControl(HWND hwnd, ULONG id) {
@@ -147,7 +147,7 @@ void onControl(HWND hwnd, ULONG id, USHORT code) {
 }
 
 void onOk(HWND hwnd) {
-    storeTmInAlarm(gAlarmSettings, workingCopy);
+    AlarmModel_StoreTm(gAlarmSettings, workingCopy);
     computeAlarmMoment();
     char text[kAlarmTextSize] = {};
     WinQueryDlgItemText(hwnd, kTextField, sizeof text, text);

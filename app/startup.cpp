@@ -17,7 +17,7 @@ constexpr ULONG kMainResources = 256;
 
 } // namespace
 
-bool acquireInstanceGuard() {
+bool Startup_AcquireInstanceGuard() {
     for (;;) {
         const APIRET rc = DosCreateEventSem(kInstanceGuardName, &instanceGuard, 0, FALSE);
         // Any other failure lets the program run without the guard.
@@ -28,13 +28,13 @@ bool acquireInstanceGuard() {
     }
 }
 
-int runVeltrix(int argc, char** argv) {
+int Startup_Run(int argc, char** argv) {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     registerVeltrixResources();
 
     HWND frame = NULLHANDLE;
-    if (acquireInstanceGuard()) {
+    if (Startup_AcquireInstanceGuard()) {
         WinRegisterClass(hab, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0);
         ProgramPath = argc > 0 && argv[0] ? argv[0] : "";
         ConfigSysPath = argc > 1 && argv[1] ? argv[1] : "";
