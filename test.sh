@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit, window
-# procedure, end-to-end under Xvfb, and a short fuzz run).
+# procedure, end-to-end under Xvfb, a short fuzz run, and the room check).
+# VELTRIX_JOBS caps the build and test jobs (default: one per processor).
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 cd "${VELTRIX_BUILD_DIR:-$top/build}"
-ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@" && exit 0
+ctest --output-on-failure -j"${VELTRIX_JOBS:-$(nproc)}" --timeout 300 "$@" && exit 0
 
 # The end-to-end runs drive a real X server and window manager with real
 # timing; one that failed while nothing else did gets one more run, and says

@@ -80,7 +80,7 @@ void onInitDlg(HWND hwnd) {
     setSpinLimits(hwnd, IDC_ALARM_DAY, 1, 31);
     setSpinLimits(hwnd, IDC_ALARM_MONTH, 1, 12);
     setSpinLimits(hwnd, IDC_ALARM_YEAR, kAlarmFirstYear, kAlarmLastYear);
-    showTime(hwnd, alarmAsTm(gAlarmSettings));
+    showTime(hwnd, AlarmModel_AsTm(gAlarmSettings));
 
     const std::int32_t recurrence = gAlarmSettings.recurrence;
     WinSendDlgItemMsg(hwnd, IDC_ALARM_ONE_TIME, BM_SETCHECK, MPFROMSHORT(recurrence == Once), 0);
@@ -88,7 +88,7 @@ void onInitDlg(HWND hwnd) {
     WinSendDlgItemMsg(hwnd, radio, BM_SETCHECK, MPFROMSHORT(TRUE), 0);
     enableEvery(hwnd, recurrence != Once);
     WinSetDlgItemText(hwnd, IDC_ALARM_TEXT, gAlarmSettings.text);
-    workingCopy = alarmAsTm(gAlarmSettings);
+    workingCopy = AlarmModel_AsTm(gAlarmSettings);
 }
 
 void onRecurrenceControl(HWND hwnd, ULONG id) {
@@ -138,7 +138,7 @@ void onControl(HWND hwnd, ULONG id, USHORT code) {
 }
 
 void onOk(HWND hwnd) {
-    storeTmInAlarm(gAlarmSettings, workingCopy);
+    AlarmModel_StoreTm(gAlarmSettings, workingCopy);
     computeAlarmMoment();
     char text[kAlarmTextSize] = {};
     WinQueryDlgItemText(hwnd, IDC_ALARM_TEXT, sizeof text, text);

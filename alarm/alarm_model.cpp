@@ -29,7 +29,7 @@ bool isDue(const AlarmSettings& a, long long d, const struct tm& now, int interv
 
 } // namespace
 
-struct tm alarmAsTm(const AlarmSettings& a) {
+struct tm AlarmModel_AsTm(const AlarmSettings& a) {
     struct tm t {};
     t.tm_sec = a.second;
     t.tm_min = a.minute;
@@ -43,7 +43,7 @@ struct tm alarmAsTm(const AlarmSettings& a) {
     return t;
 }
 
-void storeTmInAlarm(AlarmSettings& a, const struct tm& t) {
+void AlarmModel_StoreTm(AlarmSettings& a, const struct tm& t) {
     a.second = t.tm_sec;
     a.minute = t.tm_min;
     a.hour = t.tm_hour;
@@ -56,7 +56,7 @@ void storeTmInAlarm(AlarmSettings& a, const struct tm& t) {
 }
 
 void computeAlarmMoment() {
-    struct tm t = alarmAsTm(gAlarmSettings);
+    struct tm t = AlarmModel_AsTm(gAlarmSettings);
     // The stored fields know nothing of daylight saving: let the library decide.
     t.tm_isdst = -1;
     // mktime leaves the record alone when it fails; -1 alone cannot tell,
@@ -64,7 +64,7 @@ void computeAlarmMoment() {
     t.tm_wday = -1;
     alarmMoment = std::mktime(&t);
     alarmMomentKnown = t.tm_wday != -1;
-    if (alarmMomentKnown) storeTmInAlarm(gAlarmSettings, t);
+    if (alarmMomentKnown) AlarmModel_StoreTm(gAlarmSettings, t);
 }
 
 void checkAlarm(std::time_t now, const struct tm& localNow, int intervalSeconds) {

@@ -25,8 +25,8 @@ extern HWND alarmRingTarget;
 void computeAlarmMoment();
 
 // The alarm's first nine fields as the C library's broken-down time, and back.
-struct tm alarmAsTm(const AlarmSettings& a);
-void storeTmInAlarm(AlarmSettings& a, const struct tm& t);
+struct tm AlarmModel_AsTm(const AlarmSettings& a);
+void AlarmModel_StoreTm(AlarmSettings& a, const struct tm& t);
 
 // The due test for now (seconds since the epoch), its local broken-down
 // form and the sampling interval in whole seconds.

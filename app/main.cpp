@@ -1,5 +1,5 @@
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
-    return runVeltrix(argc, argv);
+    return Startup_Run(argc, argv);
 }

@@ -16,7 +16,7 @@ constexpr ULONG kMainFrameFlags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | 
 
 } // namespace
 
-bool acquireInstanceGuard() {
+bool Startup_AcquireInstanceGuard() {
     for (;;) {
         const APIRET rc = DosCreateEventSem(kInstanceGuardName, &instanceGuard, 0, FALSE);
         // Any other failure lets the program run without the guard.
@@ -27,13 +27,13 @@ bool acquireInstanceGuard() {
     }
 }
 
-int runVeltrix(int argc, char** argv) {
+int Startup_Run(int argc, char** argv) {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     registerVeltrixResources();
 
     HWND frame = NULLHANDLE;
-    if (acquireInstanceGuard()) {
+    if (Startup_AcquireInstanceGuard()) {
         WinRegisterClass(hab, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0);
         ProgramPath = argc > 0 && argv[0] ? argv[0] : "";
         ConfigSysPath = argc > 1 && argv[1] ? argv[1] : "";

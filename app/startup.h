@@ -12,7 +12,7 @@ inline constexpr const char* kAnotherCopyText =
 
 // Waits at the Retry/Cancel box while another copy runs; false when the user
 // gave up.
-bool acquireInstanceGuard();
+bool Startup_AcquireInstanceGuard();
 
 // The whole program: answers the exit code (always 0).
-int runVeltrix(int argc, char** argv);
+int Startup_Run(int argc, char** argv);

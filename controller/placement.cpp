@@ -133,7 +133,7 @@ void Placement_OnFocusChange(HWND client, MPARAM mp1, MPARAM mp2) {
         if (fIgnoreFocus || fInfoDialogOpen) {
             fIgnoreFocus = FALSE;
         } else if (!isDesktopContainer(HWNDFROMMP(mp1))) {
-            // Addressed to the frame, which hands private messages to its client.
+            // Posted to the client itself: our frames pass no private messages on.
             WinPostMsg(mainWindow.client, UM_DEACTIVATE, 0, 0);
         }
     }

@@ -117,29 +117,36 @@ void MainWindow_OnCreate(HWND hwnd, PFNWP frameSubclassProc) {
     mainWindow.frame = WinQueryWindow(hwnd, QW_PARENT);
     gLogWinParams.hwndMain = hwnd;
 
-    queryScreenSize();                                                     // 2
-    mainWindow.menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, ID_POPUP_MENU); // 3
+    queryScreenSize();
+    mainWindow.menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, ID_POPUP_MENU);
     gLogWinParams.hwndMainMenu = mainWindow.menu;
-    createHelp();                                    // 4
-    LoadSettings(mainWindow.hab);                    // 5
-    gLogWinParams.chThousandSep = ThousandSeparator; // 6
+    // Trims the menu to what help makes possible, so it comes after the menu.
+    createHelp();
+    LoadSettings(mainWindow.hab);
+    // The logging module writes its numbers with our separator.
+    gLogWinParams.chThousandSep = ThousandSeparator;
     gLogWinParams.ulSwapMin = 0xFFFFFFFF;
     UpdateSecondLine();
     MenuOpen = 0;
-    computeAlarmMoment();                                                                  // 7
-    showWhatsNewOnce();                                                                    // 8
-    FontSlots_Build(hwnd);                                                                 // 9, 10
-    mainWindow.previousFrameProc = WinSubclassWindow(mainWindow.frame, frameSubclassProc); // 11
-    probeLoggingModule();                                                                  // 12
+    computeAlarmMoment();
+    showWhatsNewOnce();
+    FontSlots_Build(hwnd);
+    // Subclassed before the window is first sized and placed, so that the
+    // clamp sees that too.
+    mainWindow.previousFrameProc = WinSubclassWindow(mainWindow.frame, frameSubclassProc);
+    probeLoggingModule();
 
-    if (NoINIFile) { // 13
+    if (NoINIFile) {
+        // A first start: placed beyond the right edge, the clamp pulls the
+        // window into the bottom right corner.
         LeftBottomX = mainWindow.screenCx;
         LeftBottomY = 0;
         RightBorder = LeftBottomX * RightBorderFixed;
     }
-    sizeToTitle(hwnd); // 14
+    sizeToTitle(hwnd);
 
-    SwapFilePath.clear(); // 15
+    // Without a swap file the locator has told the user why, and the program ends.
+    SwapFilePath.clear();
     locateSwapFile(SwapFilePath);
     if (SwapFilePath.empty()) {
         WinPostMsg(mainWindow.frame, WM_CLOSE, 0, 0);
@@ -149,10 +156,11 @@ void MainWindow_OnCreate(HWND hwnd, PFNWP frameSubclassProc) {
         SwapDriveNumber = SwapFilePath[0] - 'A' + 1;
     }
 
-    std::snprintf(sampleState.TitleText, sizeof sampleState.TitleText, "%s", kProductTitle); // 16
-    WinStartTimer(mainWindow.hab, hwnd, TIMER_STARTUP, std::min<ULONG>(RefreshTime, 2000));  // 17
+    // The title shows until the first sample, which comes within two seconds.
+    std::snprintf(sampleState.TitleText, sizeof sampleState.TitleText, "%s", kProductTitle);
+    WinStartTimer(mainWindow.hab, hwnd, TIMER_STARTUP, std::min<ULONG>(RefreshTime, 2000));
     sampleState.cornerWasOn = AttachedToCorner;
-    createAlarmWindow(); // 18
+    createAlarmWindow();
 }
 
 void MainWindow_OnClose(HWND hwnd) {

@@ -149,20 +149,20 @@ void Sampler_Sample(HWND hwnd) {
     SampleState& s = sampleState;
     ++s.sampleCount;
 
-    // 1. The logging window that was open at the last exit opens again.
+    // The logging window that was open at the last exit opens again.
     if (!s.started) {
         s.started = true;
         if (LoggingWindow) LoggingWindow = OpenLogWindow(hwnd, gLogWinParams.hwndHelp) ? 1 : 0;
     }
 
-    // 2. One time stamp for the whole sample.
+    // One time stamp for the whole sample.
     const std::time_t now = platform::clock().timeOfDay();
     struct tm localNow {};
     if (const struct tm* lt = std::localtime(&now)) localNow = *lt;
     s.sampleTime = localNow;
     gLogWinParams.ptmSample = &s.sampleTime;
 
-    // 3. Attaching to a corner: a one-pixel move lets the frame snap.
+    // Attaching to a corner: a one-pixel move lets the frame snap.
     if (AttachedToCorner && !s.cornerWasOn) {
         SWP swp;
         WinQueryWindowPos(mainWindow.frame, &swp);
@@ -170,10 +170,10 @@ void Sampler_Sample(HWND hwnd) {
     }
     s.cornerWasOn = AttachedToCorner;
 
-    // 4. Details first, so the texts and the repaint see fresh values.
+    // Details first, so the texts and the repaint see fresh values.
     WinSendMsg(hwnd, UM_SAMPLEDETAILS, 0, 0);
 
-    // 5. The swap file's size; when it cannot be read the last one stays.
+    // The swap file's size; when it cannot be read the last one stays.
     FILEFINDBUF3 found;
     HDIR hdir = HDIR_SYSTEM;
     ULONG count = 1;
@@ -184,7 +184,7 @@ void Sampler_Sample(HWND hwnd) {
     DosFindClose(hdir);
     gLogWinParams.ulSwapSize = sharedSize(s);
 
-    // 6. Free space of the swap drive; on failure the last answer stays.
+    // Free space of the swap drive; on failure the last answer stays.
     FSALLOCATE alloc;
     if (DosQueryFSInfo(static_cast<ULONG>(SwapDriveNumber), FSIL_ALLOC, &alloc, sizeof alloc) ==
         NO_ERROR)
@@ -193,11 +193,11 @@ void Sampler_Sample(HWND hwnd) {
                       s.swapDriveAlloc.cUnitAvail * s.swapDriveAlloc.cbSector;
     gLogWinParams.dblSwapDriveFree = s.swapDriveFree;
 
-    // 7, 8. The first and second line.
+    // The first line's sizes, then the date and time on the line each is set for.
     buildFirstLine(s);
     buildDateAndTime(s, localNow);
 
-    // 9. A change of size: the first one found never beeps.
+    // A change of size: the first one found never beeps.
     if (s.swapSize != s.lastSwapSize) {
         if (s.firstChangeSeen && BeepWhenChange)
             beepChange(s.lastSwapSize, s.swapSize);
@@ -206,17 +206,17 @@ void Sampler_Sample(HWND hwnd) {
         gLogWinParams.fLogNow = TRUE;
     }
 
-    noteExtremes(s, localNow); // 10
-    feedLogWindow(s);          // 11
-    keepOnTop(hwnd);           // 12
+    noteExtremes(s, localNow);
+    feedLogWindow(s);
+    keepOnTop(hwnd);
 
-    // 13. Nothing chosen for the first line: the product title.
+    // Nothing chosen for the first line: the product title.
     if (s.TitleText[0] == '\0') std::snprintf(s.TitleText, sizeof s.TitleText, "%s", kProductTitle);
 
-    // 14. Repaint only when something shown may have changed.
+    // Repaint only when something shown may have changed.
     if (needsRepaint(s, localNow)) WinInvalidateRect(hwnd, nullptr, FALSE);
 
-    // 15. Remember for the next sample.
+    // Remember for the next sample.
     s.drivesChanged = 0;
     s.lastSwapSize = s.swapSize;
     s.lastSwapDriveAvail = s.swapDriveAlloc.cUnitAvail;
@@ -225,7 +225,7 @@ void Sampler_Sample(HWND hwnd) {
     s.lastThreadCount = s.ThreadCount;
     s.alternatePhase = !s.alternatePhase;
 
-    // 16. The alarm.
+    // The alarm, checked against this sample's time.
     checkAlarm(now, localNow, static_cast<int>(RefreshTime / 1000));
 }
 

@@ -1,12 +1,14 @@
-# Control-program services on Linux (the country information has its own list).
+# Control-program services on Linux.
 target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/alsa_sound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/country.cpp
   ${CMAKE_CURRENT_LIST_DIR}/deadline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive_queries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_processes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mountinfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_status.cpp

@@ -1,3 +1,5 @@
+# Windows, the queue and timers, input, tracking, message boxes, painting and
+# presentation parameters, and both drivers.
 target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp

@@ -6,8 +6,8 @@
 #include "alarm/alarm_dialog.h"
 #include "platform/pm/dialog.h"
 #include "resources/veltrix_resources.h"
-#include "tests/format/test_locale.h"
 #include "tests/harness/pm_harness.h"
+#include "tests/support/test_locale.h"
 
 #include <algorithm>
 #include <functional>

@@ -6,13 +6,17 @@
 #include "platform/pm/profile.h"
 #include "settings/settings.h"
 #include "tests/harness/pm_harness.h"
-#include "tests/settings/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <vector>
 
 using namespace testing_pm;
 using alarm_test::at;
 using alarm_test::setAlarm;
+
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
 
 namespace {
 
@@ -239,14 +243,14 @@ class AlarmProfileTest : public AlarmModelTest {
         hiniProfile = NULLHANDLE;
         AlarmModelTest::TearDown();
     }
-    TempDir dir;
-    std::string path = dir.file("Veltrix3.INI");
+    TempDir dir_;
+    std::string path_ = dir_.file("Veltrix3.INI");
 };
 
 TEST_F(AlarmProfileTest, OutOfRangeFieldsAreNormalisedAndSavedSo) {
-    TempDir::write(path, "[Alarm]\nYear=126\nMonth=0\nDay=32\nHour=24\nMinute=0\nSecond=0\n"
-                         "Every=713\nText=pay rent\n");
-    const HINI h = PrfOpenProfile(0, path.c_str());
+    writeFile(path_, "[Alarm]\nYear=126\nMonth=0\nDay=32\nHour=24\nMinute=0\nSecond=0\n"
+                     "Every=713\nText=pay rent\n");
+    const HINI h = PrfOpenProfile(0, path_.c_str());
     ASSERT_NE(h, NULLHANDLE);
     LoadSettingsFromProfile(h);
     computeAlarmMoment();
@@ -254,7 +258,7 @@ TEST_F(AlarmProfileTest, OutOfRangeFieldsAreNormalisedAndSavedSo) {
     // Day 32 of January at hour 24 is 2 February, 00:00.
     EXPECT_EQ((std::vector<int>{a.year, a.month, a.day, a.hour}), (std::vector<int>{126, 1, 2, 0}));
     SaveSettings(0, 0, 100);
-    const std::string saved = TempDir::read(path);
+    const std::string saved = readFile(path_);
     for (const char* line :
          {"Year=126\n", "Month=1\n", "Day=2\n", "Hour=0\n", "Every=713\n", "Text=pay rent\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;

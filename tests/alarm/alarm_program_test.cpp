@@ -10,8 +10,8 @@
 #include "platform/pm/dialog.h"
 #include "platform/pm/menu.h"
 #include "settings/settings.h"
-#include "tests/harness/program_fixture.h"
 #include "tests/support/fake_dos.h"
+#include "tests/support/program_fixture.h"
 
 #include <string>
 

@@ -4,13 +4,14 @@
 #include "app/startup.h"
 #include "platform/dos/dos.h"
 #include "tests/harness/pm_harness.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 using namespace testing_pm;
 
 namespace {
@@ -19,15 +20,12 @@ class InstanceGuardTest : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
-        runtime_ = fs::temp_directory_path() / ("veltrix-guard-" + std::to_string(::getpid()));
-        fs::create_directories(runtime_);
-        fs::permissions(runtime_, fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        // As a session's runtime directory is: the user's alone.
+        std::filesystem::permissions(runtime_.path(), std::filesystem::perms::owner_all);
         holder_ = holdGuardInAnotherProcess();
     }
     void TearDown() override {
         releaseHolder();
-        fs::remove_all(runtime_);
         PmTest::TearDown();
     }
 
@@ -58,14 +56,15 @@ class InstanceGuardTest : public PmTest {
         holder_ = 0;
     }
 
-    fs::path runtime_;
+    test_support::TempDir runtime_;
+    test_support::ScopedEnv xdg_{"XDG_RUNTIME_DIR", runtime_.path()};
     pid_t holder_ = 0;
 };
 
 TEST_F(InstanceGuardTest, CancelGivesUpAfterRetriesWhileTheOtherCopyRuns) {
     for (ULONG answer : {MBID_RETRY, MBID_RETRY, MBID_CANCEL})
         boxes_.expect("Veltrix v1.41 ", kAnotherCopyText, MB_RETRYCANCEL | MB_ICONHAND, answer);
-    EXPECT_FALSE(acquireInstanceGuard());
+    EXPECT_FALSE(Startup_AcquireInstanceGuard());
     EXPECT_EQ(std::string(kAnotherCopyText),
               "Another copy is already running. Only one copy may be active.\n\n"
               "Close other copy, then press Retry or press Cancel to exit.");
@@ -78,7 +77,7 @@ TEST_F(InstanceGuardTest, RetryAfterTheOtherCopyEndedRuns) {
         if (++boxes == 2) releaseHolder();
         return MBID_RETRY;
     });
-    EXPECT_TRUE(acquireInstanceGuard());
+    EXPECT_TRUE(Startup_AcquireInstanceGuard());
     EXPECT_EQ(boxes, 2);
 }
 

@@ -2,36 +2,27 @@
 // does to the settings, the check marks and disabled items read back from the
 // menu, the sampling timer around the menu, and the hand-over of commands to
 // the logging window.
-#include "app/main_window_proc.h"
 #include "controller/commands.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
 #include "monitor/log_link.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
-#include "platform/dos/drives.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
-#include "platform/pm/null_help.h"
 #include "resources/veltrix_resources.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
-#include "swapfile/command_line.h"
-#include "swapfile/swap_locator.h"
-#include "tests/harness/pm_harness.h"
 #include "tests/support/fake_dos.h"
 #include "tests/support/log_stub.h"
+#include "tests/support/program_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace testing_pm;
 
 namespace {
@@ -72,65 +63,32 @@ int logFrees() {
     return fakes::logStubModule().unloads;
 }
 
-class CommandsTest : public PmTest {
+class CommandsTest : public ProgramTest {
   protected:
     void SetUp() override {
-        PmTest::SetUp();
-        root_ = fs::temp_directory_path() / ("veltrix-commands-" + std::to_string(::getpid()));
-        fs::create_directories(root_ / "SWAP");
-        std::ofstream(root_ / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
-        setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.string()).c_str(), 1);
-        // The profile is found along DPATH as Veltrix.INI.
-        setenv("DPATH", root_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        platform::drives::reload();
-        ConfigSysPath = "S:\\CONFIG.SYS";
-        ASSERT_FALSE(fs::exists(fs::path(platform::executablePath()).replace_extension(".INI")))
-            << "remove the stray profile beside the test program";
+        ProgramTest::SetUp();
         // The logging window was closed at the last exit: it opens on command only.
-        std::ofstream(root_ / "Veltrix.INI")
-            << "[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nLoggingWindow=0\n";
-        platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(help_));
-        registerVeltrixResources();
+        writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nLoggingWindow=0\n");
         logStub = LogStub{};
         fakes::logStubModule() = fakes::LogStubModule{};
         fakes::logStubModule().createWin = logStubCreateWin;
-        ASSERT_TRUE(WinRegisterClass(hab_, kProductTitle, VeltrixWndProc, CS_SIZEREDRAW, 0));
         ASSERT_TRUE(WinRegisterClass(hab_, "LogStub", logStubProc, 0, 0));
         start();
     }
     void TearDown() override {
-        if (frame_ && WinIsWindow(hab_, frame_)) WinDestroyWindow(frame_);
-        if (mainWindow.menu && WinIsWindow(hab_, mainWindow.menu))
-            WinDestroyWindow(mainWindow.menu);
-        if (mainWindow.alarmFrame && WinIsWindow(hab_, mainWindow.alarmFrame))
-            WinDestroyWindow(mainWindow.alarmFrame);
+        destroyProgramWindows();
         if (logStub.frame && WinIsWindow(hab_, logStub.frame)) WinDestroyWindow(logStub.frame);
         drives_.reset();
         LogLink_OnClosed();
         fakes::useLogStub(fakes::LogStub::Off);
-        platform::pm::useHelpViewer(nullptr);
-        fs::remove_all(root_);
-        for (const char* v : {"VELTRIX_DRIVES", "DPATH", "XDG_CONFIG_HOME"})
-            unsetenv(v);
-        platform::drives::reload();
-        ConfigSysPath.clear();
-        PmTest::TearDown();
+        ProgramTest::TearDown();
     }
 
+    // The program's start; from then on the drives and the process table
+    // are the test's.
     void start() {
-        sampleState = SampleState{};
-        layoutState = LayoutState{};
-        mainWindow = MainWindowState{};
-        gLogWinParams = LogWinParams{};
-        resetDriveScan();
-        fIgnoreFocus = fInfoDialogOpen = FALSE;
-        ULONG flags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
-        frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE, &flags, kProductTitle,
-                                    kProductTitle, 0, NULLHANDLE, 256, &client_);
-        ASSERT_NE(frame_, 0u);
-        // The program's windows exist; from here on the drives and the
-        // process table are the test's.
+        ProgramTest::start();
+        if (HasFatalFailure()) return;
         drives_.emplace();
         fakes::FakeDrive& s = drives_->drive('S');
         s.totalUnits = 1000;
@@ -178,12 +136,9 @@ class CommandsTest : public PmTest {
         return heard;
     }
 
-    fs::path root_;
-    platform::pm::HelpViewerLog help_;
     std::optional<fakes::FakeFileSystem> drives_;
     fakes::FakeProcesses processes_;
     fakes::RecordingSound sound_;
-    HWND frame_ = 0, client_ = 0;
 };
 
 // --- What the commands do to the settings ------------------------------------

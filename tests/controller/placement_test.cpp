@@ -8,7 +8,7 @@
 #include "platform/pm/menu.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
-#include "tests/harness/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 #include <string>
 

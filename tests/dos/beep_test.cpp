@@ -2,8 +2,9 @@
 // with no device, a device that swallows samples and one that blocks.
 #include "platform/dos/alsa_sound.h"
 #include "platform/dos/dos.h"
-#include "tests/dos/temp_dir.h"
 #include "tests/support/fake_dos.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/timed.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,9 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using test_support::timed;
 
 namespace {
-
-template <typename F>
-std::chrono::milliseconds timed(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 t0);
-}
 
 TEST(Beep, TonesGoToTheSoundServiceAndBadOnesAreRefused) {
     fakes::RecordingSound sound;
@@ -59,8 +53,8 @@ TEST(Beep, ToneLastsItsLengthOnADeviceThatSwallowsSamples) {
 // server that never drains: the tone gives up shortly after its length.
 TEST(Beep, BlockedDeviceGivesUpShortlyAfterTheToneLength) {
     signal(SIGPIPE, SIG_IGN);
-    dostest::TempDir dir;
-    std::string fifo = dir / "sink";
+    test_support::TempDir dir;
+    std::string fifo = dir.file("sink");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     platform::dos::AlsaSound alsa("file:FILE=" + fifo + ",FORMAT=raw");
     APIRET rc = NO_ERROR;

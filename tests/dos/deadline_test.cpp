@@ -1,6 +1,7 @@
 // The deadline worker: a call that never returns costs one deadline, then
 // its mount fails at once while other mounts go on answering.
 #include "platform/dos/deadline.h"
+#include "tests/support/timed.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 using namespace std::chrono_literals;
 using platform::dos::runWithDeadline;
+using test_support::timed;
 
 namespace {
 
@@ -20,14 +22,6 @@ struct Gate {
             std::this_thread::sleep_for(1ms);
     }
 };
-
-template <typename F>
-std::chrono::milliseconds timed(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 t0);
-}
 
 TEST(Deadline, HungCallTimesOutThenFailsFastUntilItReturns) {
     auto gate = std::make_shared<Gate>();

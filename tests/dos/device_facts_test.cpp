@@ -3,7 +3,8 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/linux_backends.h"
 #include "platform/dos/mount_table.h"
-#include "tests/dos/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-using dostest::TempDir;
+using test_support::TempDir;
 
 namespace {
 
@@ -25,7 +26,7 @@ class FakeSys {
         std::string dir = root.mkdir("devices/" + device);
         if (partition) root.write("devices/" + device + "/partition", "1\n");
         root.mkdir("dev/block");
-        symlink(dir.c_str(), (root / ("dev/block/" + id)).c_str());
+        symlink(dir.c_str(), root.file("dev/block/" + id).c_str());
     }
     void file(const std::string& path, const std::string& text) {
         root.write("devices/" + path, text);
@@ -33,8 +34,8 @@ class FakeSys {
     void slave(const std::string& mapped, const std::string& below) {
         root.mkdir("devices/" + mapped + "/slaves");
         std::string name = below.substr(below.rfind('/') + 1);
-        symlink((root / ("devices/" + below)).c_str(),
-                (root / ("devices/" + mapped + "/slaves/" + name)).c_str());
+        symlink(root.file("devices/" + below).c_str(),
+                root.file("devices/" + mapped + "/slaves/" + name).c_str());
     }
     bool removable(unsigned major, unsigned minor) const {
         return platform::dos::blockDeviceIsRemovable(root.path(), major, minor);
@@ -102,13 +103,13 @@ TEST(DeviceFacts, LabelsFromByLabelLinks) {
     std::string node = rootDeviceNode(rdev);
     if (node.empty()) GTEST_SKIP() << "the root file system has no device node here";
     TempDir labels;
-    symlink(node.c_str(), (labels / "SYSTEM\\x20DISK\\x2fONE").c_str());
-    symlink("/nonexistent", (labels / "GONE").c_str());
+    symlink(node.c_str(), labels.file("SYSTEM\\x20DISK\\x2fONE").c_str());
+    symlink("/nonexistent", labels.file("GONE").c_str());
     auto read = platform::dos::readDeviceLabels(labels.path());
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[rdev], "SYSTEM DISK/ONE");
 
-    dostest::ScopedEnv map("VELTRIX_DRIVES", "C=/");
+    test_support::ScopedEnv map("VELTRIX_DRIVES", "C=/");
     platform::drives::reload();
     platform::dos::setDeviceDirectories("", labels.path());
     FSINFO info{};

@@ -5,8 +5,10 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/mountinfo.h"
-#include "tests/dos/temp_dir.h"
 #include "tests/support/fake_dos.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/timed.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +23,9 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
-using dostest::ScopedEnv;
-using dostest::TempDir;
+using test_support::ScopedEnv;
+using test_support::TempDir;
+using test_support::timed;
 
 namespace {
 
@@ -64,7 +67,7 @@ class RealDrivesTest : public ::testing::Test {
     void SetUp() override { platform::drives::reload(); }
     void TearDown() override { platform::drives::reload(); }
     TempDir tree;
-    std::string missing = tree / "missing";
+    std::string missing = tree.file("missing");
     ScopedEnv drives{"VELTRIX_DRIVES", ("C=/;S=" + tree.path() + ";M=" + missing).c_str()};
 };
 
@@ -109,7 +112,7 @@ TEST_F(RealDrivesTest, MappedDirectoriesMissingOnesAndUnmappedLetters) {
     BYTE answer;
     EXPECT_EQ(removability("Q:", answer), ERROR_INVALID_DRIVE);
     HFILE hf;
-    EXPECT_EQ(DosOpen((tree / "file").c_str(), &hf, nullptr, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0,
+    EXPECT_EQ(DosOpen(tree.file("file").c_str(), &hf, nullptr, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0,
                       nullptr),
               ERROR_INVALID_PARAMETER);
     // The missing directory appears: the drive answers from then on.
@@ -164,14 +167,6 @@ class HungFuseMount {
     bool mounted_ = false;
 };
 
-template <typename F>
-std::chrono::milliseconds timed(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 t0);
-}
-
 TEST_F(RealDrivesTest, DeadMountFailsWithinTheDeadlineAndNothingElseWaits) {
     std::string point = tree.mkdir("dead");
     HungFuseMount dead(point);
@@ -213,9 +208,9 @@ TEST_F(RealDrivesTest, DeadMountFailsWithinTheDeadlineAndNothingElseWaits) {
     // ... which the caller may choose to pass over.
     EXPECT_EQ(DosSearchPath(SEARCH_IGNORENETERRS, list.c_str(), "SWAPPER.DAT", found, sizeof found),
               NO_ERROR);
-    EXPECT_EQ(platform::drives::resolve(found), tree / "alive/SWAPPER.DAT");
+    EXPECT_EQ(platform::drives::resolve(found), tree.file("alive/SWAPPER.DAT"));
     // A link on a local disk that leads into the dead mount is no way round.
-    std::string link = tree / "link";
+    std::string link = tree.file("link");
     ASSERT_EQ(symlink(point.c_str(), link.c_str()), 0);
     {
         ScopedEnv linked("VELTRIX_DRIVES", ("C=/;L=" + link).c_str());

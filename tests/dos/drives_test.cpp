@@ -2,7 +2,8 @@
 // and drive paths resolved against real directories.
 #include "platform/dos/drives.h"
 #include "platform/dos/mountinfo.h"
-#include "tests/dos/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include <unistd.h>
 
 using namespace platform::drives;
-using dostest::ScopedEnv;
-using dostest::TempDir;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 namespace {
 
@@ -121,7 +122,7 @@ class DriveMapTest : public ::testing::Test {
         reload();
     }
     TempDir tree;
-    ScopedEnv config{"XDG_CONFIG_HOME", (tree / "config").c_str()};
+    ScopedEnv config{"XDG_CONFIG_HOME", tree.file("config").c_str()};
     std::unique_ptr<ScopedEnv> env;
 };
 
@@ -134,13 +135,13 @@ TEST_F(DriveMapTest, ResolvesComponentsExactlyThenIgnoringCase) {
         const char* dos;
         std::string linux;
     } rows[] = {
-        {"S:\\SRV\\SWAP\\SWAPPER.DAT", tree / "Srv/Swap/swapper.dat"},
-        {"s:/srv/swap/swapper.dat", tree / "Srv/Swap/swapper.dat"},
-        {"S:\\data", tree / "data"},
-        {"S:\\DATA", tree / "DATA"},
-        {"S:\\Data", tree / "DATA"}, // several matches: the smallest name
-        {"S:\\SRV\\NEW\\FILE", tree / "Srv/NEW/FILE"},
-        {"S:\\..\\..\\Srv", tree / "Srv"},
+        {"S:\\SRV\\SWAP\\SWAPPER.DAT", tree.file("Srv/Swap/swapper.dat")},
+        {"s:/srv/swap/swapper.dat", tree.file("Srv/Swap/swapper.dat")},
+        {"S:\\data", tree.file("data")},
+        {"S:\\DATA", tree.file("DATA")},
+        {"S:\\Data", tree.file("DATA")}, // several matches: the smallest name
+        {"S:\\SRV\\NEW\\FILE", tree.file("Srv/NEW/FILE")},
+        {"S:\\..\\..\\Srv", tree.file("Srv")},
         {"S:", tree.path()},
         {"S:\\", tree.path()},
         {"\\tmp", "/tmp"},
@@ -153,10 +154,10 @@ TEST_F(DriveMapTest, ResolvesComponentsExactlyThenIgnoringCase) {
 
 TEST_F(DriveMapTest, DrivePathsOfLinuxPaths) {
     useMap("C=/;S=" + tree.path() + ";T=" + tree.path() + "/t");
-    EXPECT_EQ(driveOf(tree / "a"), 19);
-    EXPECT_EQ(driveOf(tree / "t/b"), 20); // longest root wins
+    EXPECT_EQ(driveOf(tree.file("a")), 19);
+    EXPECT_EQ(driveOf(tree.file("t/b")), 20); // longest root wins
     EXPECT_EQ(driveOf("/usr"), 3);
-    EXPECT_EQ(toDosPath(tree / "Srv/x.dat"), "S:\\Srv\\x.dat");
+    EXPECT_EQ(toDosPath(tree.file("Srv/x.dat")), "S:\\Srv\\x.dat");
     EXPECT_EQ(toDosPath(tree.path()), "S:\\");
     EXPECT_EQ(toDosPath("/usr/bin"), "C:\\usr\\bin");
     EXPECT_EQ(toDosPath("/"), "C:\\");
@@ -173,7 +174,7 @@ TEST_F(DriveMapTest, EnvironmentWinsOverFileWinsOverMountTable) {
     EXPECT_EQ(rootOf(19), "/from/file");
     EXPECT_EQ(rootOf(4), "");
     EXPECT_EQ(rootOf(3), ""); // a file map is the whole map
-    std::filesystem::remove(tree / "config/veltrix/drives");
+    std::filesystem::remove(tree.file("config/veltrix/drives"));
     reload();
     EXPECT_EQ(rootOf(3), "/");
     EXPECT_EQ(rootOf(1), "");

@@ -2,7 +2,8 @@
 // file that vanishes or turns into a directory.
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "tests/dos/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-using dostest::ScopedEnv;
-using dostest::TempDir;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 namespace {
 
@@ -38,14 +39,14 @@ class FindFirstTest : public ::testing::Test {
 
 TEST_F(FindFirstTest, SizeOfTheFileAPathNames) {
     tree.write("Swap/swapper.dat", std::string(12345, 'x'));
-    symlink((tree / "Swap/swapper.dat").c_str(), (tree / "link.dat").c_str());
+    symlink(tree.file("Swap/swapper.dat").c_str(), tree.file("link.dat").c_str());
     struct Row {
         std::string path;
         const char* name;
     } rows[] = {
         {"S:\\SWAP\\SWAPPER.DAT", "swapper.dat"},
         {"s:/swap/swapper.dat", "swapper.dat"},
-        {tree / "Swap/swapper.dat", "swapper.dat"},
+        {tree.file("Swap/swapper.dat"), "swapper.dat"},
         {"S:\\LINK.DAT", "link.dat"}, // a link is followed to its file
         {"S:\\SWAP\\*.DAT", "swapper.dat"},
         {"S:\\SWAP\\SWAPP?R.*", "swapper.dat"},
@@ -69,7 +70,7 @@ TEST_F(FindFirstTest, FilesBeyondFourGigabytesKeepTheirSize) {
 TEST_F(FindFirstTest, MissingReplacedAndUnmapped) {
     tree.write("gone.dat", "x");
     ASSERT_EQ(find("S:\\GONE.DAT"), NO_ERROR); // remembered path ...
-    std::filesystem::remove(tree / "gone.dat");
+    std::filesystem::remove(tree.file("gone.dat"));
     EXPECT_EQ(find("S:\\GONE.DAT"), ERROR_FILE_NOT_FOUND); // ... is not trusted blindly
     tree.mkdir("gone.dat");
     EXPECT_EQ(find("S:\\GONE.DAT"), ERROR_FILE_NOT_FOUND) << "a directory is not a file";
@@ -78,7 +79,7 @@ TEST_F(FindFirstTest, MissingReplacedAndUnmapped) {
     EXPECT_EQ(find("S:\\NODIR\\SWAPPER.DAT"), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(find("S:\\*.XYZ"), ERROR_NO_MORE_FILES);
     EXPECT_EQ(find("Q:\\SWAPPER.DAT"), ERROR_INVALID_DRIVE);
-    symlink((tree / "nowhere").c_str(), (tree / "dangling.dat").c_str());
+    symlink(tree.file("nowhere").c_str(), tree.file("dangling.dat").c_str());
     EXPECT_EQ(find("S:\\DANGLING.DAT"), ERROR_FILE_NOT_FOUND);
 }
 

@@ -1,7 +1,8 @@
 // The instance guard between real processes: held while the holder lives,
 // free once it ends, however it ends.
 #include "platform/dos/dos.h"
-#include "tests/dos/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ APIRET tryGuard() {
 
 class GuardTest : public ::testing::Test {
   protected:
-    dostest::TempDir runtime;
-    dostest::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path().c_str()};
+    test_support::TempDir runtime;
+    test_support::ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.path().c_str()};
 };
 
 TEST_F(GuardTest, HeldWhileTheHolderLivesFreeAfterItExits) {
@@ -86,7 +87,7 @@ TEST_F(GuardTest, HeldWhileTheHolderLivesFreeAfterItExits) {
     EXPECT_EQ(holder.wait(), 0);
     EXPECT_EQ(tryGuard(), NO_ERROR);
     struct stat st;
-    ASSERT_EQ(stat((runtime / "SEM32/VELTRIX3.SEM").c_str(), &st), 0);
+    ASSERT_EQ(stat(runtime.file("SEM32/VELTRIX3.SEM").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
 }
 

@@ -1,14 +1,15 @@
 // DosSearchPath through real directories.
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "tests/dos/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-using dostest::ScopedEnv;
-using dostest::TempDir;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 namespace {
 
@@ -44,13 +45,13 @@ TEST_F(SearchPathTest, ResultsOutsideMappedDrivesStayLinuxPaths) {
     platform::drives::reload();
     ScopedEnv dpath("DPATH", (tree.path() + "/d").c_str());
     ASSERT_EQ(search(SEARCH_ENVIRONMENT, "DPATH", "SWAPPER.DAT"), NO_ERROR);
-    EXPECT_EQ(std::string(result), tree / "d/SWAPPER.DAT");
+    EXPECT_EQ(std::string(result), tree.file("d/SWAPPER.DAT"));
 }
 
 TEST_F(SearchPathTest, FailuresAreTold) {
     tree.write("cwd/SWAPPER.DAT");
     std::string old = std::filesystem::current_path();
-    std::filesystem::current_path(tree / "cwd");
+    std::filesystem::current_path(tree.file("cwd"));
     ScopedEnv dpath("DPATH", "S:\\nowhere");
     ScopedEnv unset("VELTRIX_UNSET_LIST", nullptr);
     // The current directory is searched only when asked for.

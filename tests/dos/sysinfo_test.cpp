@@ -3,7 +3,8 @@
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "tests/dos/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ TEST(SysInfo, BootDriveIsTheDriveOfRoot) {
         ULONG drive;
     } rows[] = {{"", 3}, {"D=/;C=/home", 4}, {"S=/srv", 3}};
     for (const auto& r : rows) {
-        dostest::TempDir config;
-        dostest::ScopedEnv xdg("XDG_CONFIG_HOME", config.path().c_str());
-        dostest::ScopedEnv env("VELTRIX_DRIVES", r.map);
+        test_support::TempDir config;
+        test_support::ScopedEnv xdg("XDG_CONFIG_HOME", config.path().c_str());
+        test_support::ScopedEnv env("VELTRIX_DRIVES", r.map);
         platform::drives::reload();
         ULONG drive = 0;
         EXPECT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &drive, sizeof drive), NO_ERROR);

@@ -1,6 +1,6 @@
 #include "platform/dos/country.h"
 #include "platform/dos/dos.h"
-#include "tests/format/test_locale.h"
+#include "tests/support/test_locale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "monitor/format/format.h"
 #include "shared/logwinparams.h"
-#include "tests/format/test_locale.h"
+#include "tests/support/test_locale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The drive scan on this machine's real file systems.
 #include "monitor/drive_scan.h"
 #include "platform/dos/drives.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <sys/statvfs.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,16 +49,15 @@ TEST_F(RealDriveScanTest, TheRootFileSystemIsDriveCWithItsRealSize) {
 }
 
 TEST_F(RealDriveScanTest, ADirectoryMappedToALetterShowsUp) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("veltrix-real-scan-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    setenv("VELTRIX_DRIVES", ("C=/;T=" + dir.string()).c_str(), 1);
+    test_support::TempDir tmp;
+    const std::string dir = tmp.mkdir("T");
+    setenv("VELTRIX_DRIVES", ("C=/;T=" + dir).c_str(), 1);
     platform::drives::reload();
     const DriveInfo* t = scanFor('T');
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->queryFailed, 0);
     EXPECT_GT(t->totalBytes, 0.0);
-    fs::remove_all(dir);
+    std::filesystem::remove_all(dir);
 
     // Once the directory is gone the drive answers not ready and drops out.
     resetDriveScan();

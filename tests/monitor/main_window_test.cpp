@@ -9,9 +9,8 @@
 #include "settings/settings.h"
 #include "shared/product.h"
 #include "swapfile/swap_locator.h"
-#include "tests/harness/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
-#include <fstream>
 #include <string>
 
 using namespace testing_pm;
@@ -141,7 +140,7 @@ TEST_F(MainWindowTest, CloseSavesTheFramesPosition) {
 
 TEST_F(MainWindowTest, NoSwapFileMeansAnOrderlyCloseWithSettingsSaved) {
     writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\n");
-    std::ofstream(root_ / "CONFIG.SYS") << "FILES=20\n"; // and DPATH holds no SWAPPER.DAT
+    root_.write("CONFIG.SYS", "FILES=20\n"); // and DPATH holds no SWAPPER.DAT
     boxes_.expect(kProductTitle,
                   "No SWAPPATH statement found in S:\\CONFIG.SYS !\nPut the directory for "
                   "SWAPPER.DAT in DPATH.\n",

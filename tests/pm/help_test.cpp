@@ -7,38 +7,20 @@
 #include "platform/pm/menu.h"
 #include "platform/pm/null_help.h"
 #include "resources/veltrix_resources.h"
-#include "tests/dos/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 using namespace testing_pm;
 using platform::pm::HelpViewerLog;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 namespace {
 
 constexpr const char* kTitle = "Veltrix v1.41 ";
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
-    }
-    ~ScopedEnv() { set(old_); }
-
-  private:
-    void set(const std::optional<std::string>& v) {
-        if (v)
-            setenv(name_, v->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 const std::string kSmallLibrary = "VELTRIX-HELP-LIBRARY 1\n:panel 2101 From HELP\nhello\n";
 
@@ -123,7 +105,7 @@ TEST(HelpSource, DamagedLibrariesAreRefusedOrReadWithoutHarm) {
 }
 
 TEST(HelpSearch, HelpDirectoriesComeFirstThenTheProgramsDirectory) {
-    dostest::TempDir tmp;
+    TempDir tmp;
     tmp.write("drive/books/veltrix.hlp", kSmallLibrary); // other case, on a drive
     tmp.write("linux/Veltrix.HLP", kSmallLibrary);
     tmp.mkdir("dironly/Veltrix.HLP"); // a directory of that name does not count
@@ -150,7 +132,7 @@ TEST(HelpSearch, HelpDirectoriesComeFirstThenTheProgramsDirectory) {
               tmp.path() + "/linux/Veltrix.HLP");
     EXPECT_EQ(platform::pm::findHelpLibrary("H:\\BOOKS\\VELTRIX.HLP"),
               tmp.path() + "/drive/books/veltrix.hlp");
-    ScopedEnv noDrives("VELTRIX_DRIVES", std::nullopt);
+    ScopedEnv noDrives("VELTRIX_DRIVES", nullptr);
     platform::drives::reload();
 }
 
@@ -197,7 +179,7 @@ class HelpTest : public PmTest {
         return log_.shown.back().panelId;
     }
 
-    ScopedEnv noHelpPath_{"HELP", std::nullopt};
+    ScopedEnv noHelpPath_{"HELP", nullptr};
     HelpViewerLog log_;
     HWND frame_ = 0;
     HWND client_ = 0;
@@ -208,7 +190,7 @@ TEST_F(HelpTest, AnInstanceNeedsItsLibraryAndTables) {
     EXPECT_EQ(WinCreateHelpInstance(hab_, &missing), NULLHANDLE);
     EXPECT_EQ(missing.ulReturnCode, HMERR_OPEN_LIB_FILE);
 
-    dostest::TempDir tmp;
+    TempDir tmp;
     const std::string broken = tmp.write("Broken.HLP", ":panel 1 not a library\n");
     HELPINIT unreadable = init(broken.c_str());
     EXPECT_EQ(WinCreateHelpInstance(hab_, &unreadable), NULLHANDLE);

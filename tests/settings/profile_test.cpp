@@ -1,7 +1,7 @@
 // The profile store on real files: creation, reading back, atomic
 // replacement, and what happens when the disk or the directory refuse.
 #include "platform/pm/profile.h"
-#include "tests/settings/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,10 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
 
 namespace {
 
@@ -57,7 +61,7 @@ TEST(ProfileStore, NewProfileIsCreatedAndReadsBack) {
     EXPECT_TRUE(PrfWriteProfileString(h, "VeltrixV3", "ThousandSeparator", ""));
     EXPECT_TRUE(PrfWriteProfileString(h, "VeltrixV3", "NumberFormat", " "));
     EXPECT_TRUE(PrfWriteProfileString(h, "Alarm", "Text", "line one\nline two  "));
-    EXPECT_EQ(TempDir::read(path), "") << "held in memory until closed";
+    EXPECT_EQ(readFile(path), "") << "held in memory until closed";
     EXPECT_TRUE(PrfCloseProfile(h));
     EXPECT_FALSE(PrfCloseProfile(h)) << "the handle is gone";
     EXPECT_TRUE(leftovers(dir).empty());
@@ -79,7 +83,7 @@ TEST(ProfileStore, NewProfileIsCreatedAndReadsBack) {
 TEST(ProfileStore, QueriesTruncateAndList) {
     TempDir dir;
     const std::string path = dir.file("p.ini");
-    TempDir::write(path, "[B]\nlong=0123456789\nk2=x\n[A]\n");
+    writeFile(path, "[B]\nlong=0123456789\nk2=x\n[A]\n");
     const HINI h = PrfOpenProfile(0, path.c_str());
     ASSERT_NE(h, NULLHANDLE);
     char buf[8];
@@ -95,7 +99,7 @@ TEST(ProfileStore, QueriesTruncateAndList) {
     EXPECT_TRUE(PrfWriteProfileString(h, "A", nullptr, nullptr));
     EXPECT_EQ(query(h, "B", "long"), "<default>");
     EXPECT_TRUE(PrfCloseProfile(h));
-    EXPECT_EQ(TempDir::read(path), "[B]\nk2=x\n");
+    EXPECT_EQ(readFile(path), "[B]\nk2=x\n");
     // No handle: the default, and nothing written.
     EXPECT_EQ(query(0, "B", "k2", "d"), "d");
     EXPECT_FALSE(PrfWriteProfileString(0, "B", "k2", "y"));
@@ -108,7 +112,7 @@ TEST(ProfileStore, FilesThatCannotBeProfiles) {
     EXPECT_EQ(PrfOpenProfile(0, ""), NULLHANDLE);
     // Enormous: refused, and left as it is.
     const std::string big = dir.file("big.ini");
-    TempDir::write(big, "[A]\nk=v\n");
+    writeFile(big, "[A]\nk=v\n");
     fs::resize_file(big, kProfileMaxBytes + 1);
     EXPECT_EQ(PrfOpenProfile(0, big.c_str()), NULLHANDLE);
     EXPECT_EQ(fs::file_size(big), kProfileMaxBytes + 1);
@@ -117,14 +121,14 @@ TEST(ProfileStore, FilesThatCannotBeProfiles) {
 TEST(ProfileStore, ChangesAreLaidOntoTheFileAsItIsAtClosing) {
     TempDir dir;
     const std::string path = dir.file("p.ini");
-    TempDir::write(path, "; hand written\n[VeltrixV3]\nMine=1\n");
+    writeFile(path, "; hand written\n[VeltrixV3]\nMine=1\n");
     const HINI h = PrfOpenProfile(0, path.c_str());
     ASSERT_NE(h, NULLHANDLE);
     PrfWriteProfileString(h, "VeltrixV3", "Mine", "2");
     // Someone edits the file meanwhile.
-    TempDir::write(path, "; hand written\n[VeltrixV3]\nMine=1\nTheirs=3\n");
+    writeFile(path, "; hand written\n[VeltrixV3]\nMine=1\nTheirs=3\n");
     EXPECT_TRUE(PrfCloseProfile(h));
-    EXPECT_EQ(TempDir::read(path), "; hand written\n[VeltrixV3]\nMine=2\nTheirs=3\n");
+    EXPECT_EQ(readFile(path), "; hand written\n[VeltrixV3]\nMine=2\nTheirs=3\n");
 }
 
 TEST(ProfileStore, RelativePathStaysTheSameFile) {
@@ -137,21 +141,21 @@ TEST(ProfileStore, RelativePathStaysTheSameFile) {
     PrfWriteProfileString(h, "A", "k", "v");
     EXPECT_TRUE(PrfCloseProfile(h));
     fs::current_path(before);
-    EXPECT_EQ(TempDir::read(dir.file("rel.ini")), "[A]\nk=v\n");
+    EXPECT_EQ(readFile(dir.file("rel.ini")), "[A]\nk=v\n");
 }
 
 TEST(ProfileStore, SymbolicLinkStaysALink) {
     TempDir dir;
     const std::string real = dir.file("real.ini");
     const std::string link = dir.file("link.ini");
-    TempDir::write(real, "[A]\nk=1\n");
+    writeFile(real, "[A]\nk=1\n");
     fs::create_symlink(real, link);
     const HINI h = PrfOpenProfile(0, link.c_str());
     ASSERT_NE(h, NULLHANDLE);
     PrfWriteProfileString(h, "A", "k", "2");
     EXPECT_TRUE(PrfCloseProfile(h));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(TempDir::read(real), "[A]\nk=2\n");
+    EXPECT_EQ(readFile(real), "[A]\nk=2\n");
 }
 
 void exitBeforeRename(const char*) {
@@ -162,7 +166,7 @@ TEST(ProfileStore, CrashBeforeRenameLeavesTheOldFile) {
     TempDir dir;
     const std::string path = dir.file("p.ini");
     const std::string old = "[VeltrixV3]\nRefreshTime=5000\n; note\n";
-    TempDir::write(path, old);
+    writeFile(path, old);
     const int rc = inChild([&] {
         const HINI h = PrfOpenProfile(0, path.c_str());
         if (h == NULLHANDLE) return 1;
@@ -173,7 +177,7 @@ TEST(ProfileStore, CrashBeforeRenameLeavesTheOldFile) {
         return 2;
     });
     ASSERT_EQ(rc, 42) << "the child ended inside the commit";
-    EXPECT_EQ(TempDir::read(path), old);
+    EXPECT_EQ(readFile(path), old);
     // The temporary file of the crashed write is left over; it does no harm.
     EXPECT_EQ(leftovers(dir).size(), 1u);
     const HINI h = PrfOpenProfile(0, path.c_str());
@@ -181,14 +185,14 @@ TEST(ProfileStore, CrashBeforeRenameLeavesTheOldFile) {
     EXPECT_EQ(query(h, "VeltrixV3", "Key0"), "<default>");
     PrfWriteProfileString(h, "VeltrixV3", "RefreshTime", "1000");
     EXPECT_TRUE(PrfCloseProfile(h));
-    EXPECT_EQ(TempDir::read(path), "[VeltrixV3]\nRefreshTime=1000\n; note\n");
+    EXPECT_EQ(readFile(path), "[VeltrixV3]\nRefreshTime=1000\n; note\n");
 }
 
 TEST(ProfileStore, FullDiskLeavesTheOldFile) {
     TempDir dir;
     const std::string path = dir.file("p.ini");
     const std::string old = "[VeltrixV3]\nRefreshTime=5000\n";
-    TempDir::write(path, old);
+    writeFile(path, old);
     const int rc = inChild([&] {
         const HINI h = PrfOpenProfile(0, path.c_str());
         if (h == NULLHANDLE) return 1;
@@ -203,7 +207,7 @@ TEST(ProfileStore, FullDiskLeavesTheOldFile) {
         return PrfCloseProfile(h) ? 4 : 0;
     });
     EXPECT_EQ(rc, 0) << "closing must report the failure";
-    EXPECT_EQ(TempDir::read(path), old);
+    EXPECT_EQ(readFile(path), old);
     EXPECT_TRUE(leftovers(dir).empty()) << "the temporary file is removed";
 }
 
@@ -213,7 +217,7 @@ TEST(ProfileStore, ReadOnlyDirectory) {
     fs::create_directory(sub);
     const std::string path = sub + "/p.ini";
     const std::string old = "[A]\nk=1\n";
-    TempDir::write(path, old);
+    writeFile(path, old);
     chmod(path.c_str(), 0644);
     chmod(sub.c_str(), 0555);
     const int rc = inChild(
@@ -230,7 +234,7 @@ TEST(ProfileStore, ReadOnlyDirectory) {
         },
         true);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(TempDir::read(path), old);
+    EXPECT_EQ(readFile(path), old);
 }
 
 TEST(ProfileStore, VanishedDirectory) {

@@ -1,6 +1,6 @@
 #include "platform/pm/profile.h"
 #include "settings/settings.h"
-#include "tests/settings/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
 
 namespace {
 
@@ -25,7 +29,7 @@ class Settings : public ::testing::Test {
     // Loads settings from a profile file holding text.
     void loadText(const std::string& text) {
         if (hiniProfile != NULLHANDLE) PrfCloseProfile(hiniProfile);
-        TempDir::write(path, text);
+        writeFile(path, text);
         const HINI h = PrfOpenProfile(0, path.c_str());
         ASSERT_NE(h, NULLHANDLE);
         LoadSettingsFromProfile(h);
@@ -36,7 +40,7 @@ class Settings : public ::testing::Test {
     std::string save(LONG x = 10, LONG y = 20, LONG cx = 300) {
         SaveSettings(x, y, cx);
         EXPECT_EQ(hiniProfile, NULLHANDLE) << "saving closes the profile";
-        return TempDir::read(path);
+        return readFile(path);
     }
     static std::string line(const std::string& text, const std::string& key) {
         std::istringstream in(text);

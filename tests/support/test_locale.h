@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace testlocale {
+namespace test_locale {
 
 // Compiles "en_US" (say) as en_US.UTF-8 under dir unless it is there. A
 // parallel test may do the same: each builds into its own directory and
@@ -47,8 +47,8 @@ class Scoped {
     bool ok_ = false;
 };
 
-} // namespace testlocale
+} // namespace test_locale
 
 #define USE_LOCALE(var, name)                                                                      \
-    testlocale::Scoped var(name);                                                                  \
+    test_locale::Scoped var(name);                                                                 \
     ASSERT_TRUE(var.ok()) << "could not compile or select locale " << name

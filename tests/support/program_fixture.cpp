@@ -1,4 +1,4 @@
-#include "tests/harness/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 #include "app/main_window_proc.h"
 #include "controller/commands.h"
@@ -9,31 +9,27 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "resources/veltrix_resources.h"
+#include "settings/settings.h"
 #include "shared/product.h"
 #include "swapfile/command_line.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include <filesystem>
 
 namespace testing_pm {
 
 void ProgramTest::SetUp() {
     PmTest::SetUp();
-    root_ = fs::temp_directory_path() / ("veltrix-program-" + std::to_string(::getpid()));
-    fs::create_directories(root_ / "SWAP");
-    std::ofstream(root_ / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
-    std::ofstream(root_ / "SWAP" / "SWAPPER.DAT") << std::string(4096, 'x');
-    setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.string()).c_str(), 1);
-    setenv("DPATH", root_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    root_.write("CONFIG.SYS", "SWAPPATH=S:\\SWAP\n");
+    root_.write("SWAP/SWAPPER.DAT", std::string(4096, 'x'));
+    setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.path()).c_str(), 1);
+    setenv("DPATH", root_.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", root_.file("config").c_str(), 1);
     platform::drives::reload();
     ConfigSysPath = "S:\\CONFIG.SYS";
     // A profile beside the test program would win over the one on DPATH.
-    ASSERT_FALSE(fs::exists(fs::path(platform::executablePath()).replace_extension(".INI")))
+    ASSERT_FALSE(std::filesystem::exists(
+        std::filesystem::path(platform::executablePath()).replace_extension(".INI")))
         << "remove the stray profile beside the test program";
     platform::pm::useHelpViewer(platform::pm::recordingHelpViewer(help_));
     registerVeltrixResources();
@@ -42,9 +38,8 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
-    if (frame_ && WinIsWindow(hab_, frame_)) WinDestroyWindow(frame_);
+    destroyProgramWindows();
     platform::pm::useHelpViewer(nullptr);
-    fs::remove_all(root_);
     for (const char* v : {"VELTRIX_DRIVES", "DPATH", "XDG_CONFIG_HOME"})
         unsetenv(v);
     platform::drives::reload();
@@ -52,21 +47,25 @@ void ProgramTest::TearDown() {
     PmTest::TearDown();
 }
 
+void ProgramTest::destroyProgramWindows() {
+    for (HWND w : {frame_, mainWindow.menu, mainWindow.alarmFrame})
+        if (w && WinIsWindow(hab_, w)) WinDestroyWindow(w);
+    frame_ = 0;
+}
+
 void ProgramTest::writeProfile(const std::string& text) {
-    std::ofstream(root_ / "Veltrix.INI") << text;
+    root_.write("Veltrix.INI", text);
 }
 
 std::string ProgramTest::profile() const {
-    std::ifstream in(root_ / "Veltrix.INI");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::readFile(root_.file("Veltrix.INI"));
 }
 
 void ProgramTest::start() {
     sampleState = SampleState{};
     layoutState = LayoutState{};
     mainWindow = MainWindowState{};
+    gLogWinParams = LogWinParams{};
     resetDriveScan();
     MenuOpen = 0;
     hasFocus = false;
