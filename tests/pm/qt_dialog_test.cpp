@@ -2,7 +2,6 @@
 // frame's widget, kept in step with the controls, and the user's clicks,
 // arrows, typing and keys coming back through our queue.
 #include "platform/pm/dialog.h"
-#include "platform/pm/dialog_view.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/qt_frames.h"
@@ -136,7 +135,6 @@ TEST_F(QtDialogTest, WidgetsShowTheControlsState) {
     WinEnableWindow(item(12), FALSE);
     WinSetWindowPos(item(10), NULLHANDLE, 30, 40, 0, 0, SWP_MOVE);
     WinSetWindowText(item(10), "Moved");
-    platform::pm::controlview::syncAll();
     EXPECT_EQ(spin->value(), 42);
     EXPECT_TRUE(check->isChecked());
     EXPECT_FALSE(widgetWithText<QRadioButton>(frame_, "A")->isEnabled());
