@@ -80,8 +80,8 @@ struct ControlClass {
     PFNWP proc;
 };
 constexpr ControlClass kControlClasses[] = {
-    {"#3", buttonWndProc},      {"#5", staticWndProc},      {"#6", entryFieldWndProc},
-    {"#7", listBoxWndProc},     {"#10", mleWndProc},        {"#32", spinButtonWndProc},
+    {"#3", buttonWndProc},  {"#5", staticWndProc}, {"#6", entryFieldWndProc},
+    {"#7", listBoxWndProc}, {"#10", mleWndProc},   {"#32", spinButtonWndProc},
 };
 
 } // namespace

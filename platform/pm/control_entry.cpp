@@ -13,7 +13,7 @@ class TextField final : public Control {
   public:
     TextField(ControlKind kind, ULONG style) : Control(kind), style_(style) {
         readOnly = kind == ControlKind::EntryField ? (style & ES_READONLY) != 0
-                                                    : (style & MLS_READONLY) != 0;
+                                                   : (style & MLS_READONLY) != 0;
     }
     void describe(ControlDescription& d) const override {
         d.readOnly = readOnly;

@@ -74,7 +74,7 @@ constexpr ULONG ES_CENTER = 0x0001;
 constexpr ULONG ES_RIGHT = 0x0002;
 constexpr ULONG ES_MARGIN = 0x0008; // a border around the text
 constexpr ULONG ES_READONLY = 0x0040;
-constexpr ULONG EM_SETTEXTLIMIT = 0x0143;  // mp1 the limit of the user's typing in bytes; 0: none
+constexpr ULONG EM_SETTEXTLIMIT = 0x0143; // mp1 the limit of the user's typing in bytes; 0: none
 constexpr ULONG EM_QUERYREADONLY = 0x014A;
 constexpr ULONG EM_SETREADONLY = 0x014B; // mp1 TRUE/FALSE; answers the previous state
 constexpr USHORT EN_CHANGE = 0x0004;     // the user changed the text
@@ -111,19 +111,19 @@ constexpr USHORT SPBN_DOWNARROW = 0x020B;
 // 32767 items. Answers that are indices are LONGs (LIT_* negative).
 constexpr ULONG LS_HORZSCROLL = 0x0008;
 constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
-constexpr ULONG LM_INSERTITEM = 0x0161; // mp1 index or LIT_END / LIT_SORT*, mp2 the text;
-                                        // answers the new item's index, or LIT_ERROR
-constexpr ULONG LM_SETTOPINDEX = 0x0162;   // mp1 the item to show at the top
-constexpr ULONG LM_DELETEITEM = 0x0163;    // mp1 index; answers the number of items left
-constexpr ULONG LM_SELECTITEM = 0x0164;    // mp1 index (LIT_NONE: whichever is selected),
-                                           // mp2 TRUE to select, FALSE to deselect
-constexpr ULONG LM_QUERYSELECTION = 0x0165; // mp1 LIT_FIRST, or the item to look after;
-                                            // answers the selected item, or LIT_NONE
+constexpr ULONG LM_INSERTITEM = 0x0161;          // mp1 index or LIT_END / LIT_SORT*, mp2 the text;
+                                                 // answers the new item's index, or LIT_ERROR
+constexpr ULONG LM_SETTOPINDEX = 0x0162;         // mp1 the item to show at the top
+constexpr ULONG LM_DELETEITEM = 0x0163;          // mp1 index; answers the number of items left
+constexpr ULONG LM_SELECTITEM = 0x0164;          // mp1 index (LIT_NONE: whichever is selected),
+                                                 // mp2 TRUE to select, FALSE to deselect
+constexpr ULONG LM_QUERYSELECTION = 0x0165;      // mp1 LIT_FIRST, or the item to look after;
+                                                 // answers the selected item, or LIT_NONE
 constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167; // mp1 index; answers bytes, or LIT_ERROR
-constexpr ULONG LM_QUERYITEMTEXT = 0x0168; // mp1 MPFROM2SHORT(index, buffer size), mp2 the
-                                           // buffer; answers the bytes copied (NUL-ended)
-constexpr ULONG LM_SETITEMHANDLE = 0x0169;  // mp1 index, mp2 the handle
-constexpr ULONG LM_QUERYITEMHANDLE = 0x016A; // mp1 index; answers the handle, 0 for none
+constexpr ULONG LM_QUERYITEMTEXT = 0x0168;       // mp1 MPFROM2SHORT(index, buffer size), mp2 the
+                                                 // buffer; answers the bytes copied (NUL-ended)
+constexpr ULONG LM_SETITEMHANDLE = 0x0169;       // mp1 index, mp2 the handle
+constexpr ULONG LM_QUERYITEMHANDLE = 0x016A;     // mp1 index; answers the handle, 0 for none
 constexpr ULONG LM_DELETEALL = 0x016E;
 constexpr LONG LIT_END = -1;
 constexpr LONG LIT_SORTASCENDING = -2; // case folded; after the equal ones

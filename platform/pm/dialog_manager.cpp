@@ -136,8 +136,12 @@ bool dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void driverDialogKey(HWND frame, DialogKey key) {
-    driverPostInput(QMSG{topLevelFrameOf(frame), WM_DLGINPUT_KEY,
-                         key == DialogKey::Enter ? kKeyEnter : kKeyEscape, 0, 0, {}});
+    driverPostInput(QMSG{topLevelFrameOf(frame),
+                         WM_DLGINPUT_KEY,
+                         key == DialogKey::Enter ? kKeyEnter : kKeyEscape,
+                         0,
+                         0,
+                         {}});
 }
 
 void installDialogDefaults() {

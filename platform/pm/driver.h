@@ -314,8 +314,8 @@ void driverTrackButtonReleased();
 // The user and the controls' views. Each action is posted to our queue and
 // carried out by the control's procedure when the queue runs, so that the
 // program hears the same WM_CONTROL or WM_COMMAND on every driver.
-void driverControlClicked(HWND control);      // a push button, check box or radio button
-void driverSpinArrow(HWND spin, bool up);     // one of the spin button's own arrows
+void driverControlClicked(HWND control);       // a push button, check box or radio button
+void driverSpinArrow(HWND spin, bool up);      // one of the spin button's own arrows
 void driverListSelected(HWND list, LONG item); // the user selected an item
 void driverListEntered(HWND list, LONG item);  // a double click on an item, or Enter
 // The user replaced a field's text (the view keeps what it shows): the

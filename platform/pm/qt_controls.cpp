@@ -245,8 +245,8 @@ void QtControls::place(View& v) {
 // The control's own font and colours, or those it inherits (the dialog's
 // font sets its dialog units, so the widgets must use it too).
 static void applyPresParams(const ControlDescription& d, std::string& shownFont,
-                     std::optional<ULONG>& shownFg, std::optional<ULONG>& shownBg,
-                     QWidget& widget) {
+                            std::optional<ULONG>& shownFg, std::optional<ULONG>& shownBg,
+                            QWidget& widget) {
     if (shownFont != d.font) {
         auto font = fontFromNameSize(d.font);
         if (!font) font = fontFromNameSize(kDefaultFontNameSize);

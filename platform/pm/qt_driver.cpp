@@ -528,9 +528,8 @@ class QtDriver final : public Driver {
         wake_->setTimerType(Qt::PreciseTimer);
         input_ = std::make_unique<QtInput>();
         popup_ = std::make_unique<QtPopupMenu>();
-        controls_ = std::make_unique<QtControls>([this](HWND frame) -> QWidget* {
-            return find(frame);
-        });
+        controls_ =
+            std::make_unique<QtControls>([this](HWND frame) -> QWidget* { return find(frame); });
         termination_ = std::make_unique<TerminationWatch>();
     }
 
@@ -601,12 +600,8 @@ class QtDriver final : public Driver {
         if (QtFrame* w = find(frame); w && w->isActiveWindow()) x11ActivateAnotherWindow(w);
     }
 
-    void controlCreated(const ControlDescription& control) override {
-        controls_->created(control);
-    }
-    void controlChanged(const ControlDescription& control) override {
-        controls_->changed(control);
-    }
+    void controlCreated(const ControlDescription& control) override { controls_->created(control); }
+    void controlChanged(const ControlDescription& control) override { controls_->changed(control); }
     void controlDestroyed(HWND control) override { controls_->destroyed(control); }
     void listItemInserted(HWND list, LONG index, const std::string& text) override {
         controls_->itemInserted(list, index, text);
