@@ -79,6 +79,7 @@ constexpr USHORT SHORT1FROMMR(MRESULT mr) {
 struct POINTL {
     LONG x = 0;
     LONG y = 0;
+    bool operator==(const POINTL&) const = default;
 };
 
 // Rectangles are inclusive-exclusive: xRight and yTop lie just outside.
@@ -87,4 +88,5 @@ struct RECTL {
     LONG yBottom = 0;
     LONG xRight = 0;
     LONG yTop = 0;
+    bool operator==(const RECTL&) const = default;
 };

@@ -594,6 +594,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if ((swp.fl & SWP_ACTIVATE) && topFrame && WinIsWindowVisible(hwnd))
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    if (swp.fl & (SWP_MOVE | SWP_SIZE | SWP_SHOW)) controlsMayHaveChangedIn(hwnd);
     return TRUE;
 }
 
@@ -625,6 +626,7 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
     if (w->isFrame && w->parent == HWND_DESKTOP)
         state().driver->frameVisibilityChanged(hwnd, show, false);
     WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(show ? TRUE : FALSE), 0);
+    controlsMayHaveChangedIn(hwnd);
     return TRUE;
 }
 
@@ -645,6 +647,7 @@ BOOL WinSetWindowText(HWND hwnd, const char* pszText) {
     if (!w) return FALSE;
     w->text = pszText ? pszText : "";
     if (w->isFrame && w->parent == HWND_DESKTOP) state().driver->frameTitleChanged(hwnd, w->text);
+    controlMayHaveChanged(hwnd);
     return TRUE;
 }
 

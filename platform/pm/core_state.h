@@ -159,6 +159,13 @@ void closePopupMenu();
 void menuChanged(HWND menu);
 // A scan code for keys the desktop gave none (PC set 1 codes).
 UCHAR fallbackScanCode(USHORT vkey, USHORT ch);
+// What a control shows may have changed through the window table (its text,
+// place, visibility, enabling or presentation parameters, or those of a
+// window it lies in): the driver hears of each control whose view did
+// (control.cpp). The first looks at the window alone, the second at it and
+// every window inside it.
+void controlMayHaveChanged(HWND hwnd);
+void controlsMayHaveChangedIn(HWND hwnd);
 // Painting's part of the window system's life (paint.cpp).
 MRESULT dispatchPaint(const QMSG& message);
 void forgetPresentationSpacesOf(HWND hwnd);

@@ -30,6 +30,8 @@ struct ControlClassName {
 
 inline constexpr platform::pm::ControlClassName WC_BUTTON{"#3"};
 inline constexpr platform::pm::ControlClassName WC_STATIC{"#5"};
+inline constexpr platform::pm::ControlClassName WC_ENTRYFIELD{"#6"};
+inline constexpr platform::pm::ControlClassName WC_LISTBOX{"#7"};
 inline constexpr platform::pm::ControlClassName WC_MLE{"#10"};
 inline constexpr platform::pm::ControlClassName WC_SPINBUTTON{"#32"};
 
@@ -66,6 +68,17 @@ constexpr ULONG DT_LEFT = 0x0000;
 constexpr ULONG DT_CENTER = 0x0100;
 constexpr ULONG DT_RIGHT = 0x0200;
 
+// Entry fields: one line of text. Enter in one is the dialog's.
+constexpr ULONG ES_LEFT = 0x0000;
+constexpr ULONG ES_CENTER = 0x0001;
+constexpr ULONG ES_RIGHT = 0x0002;
+constexpr ULONG ES_MARGIN = 0x0008; // a border around the text
+constexpr ULONG ES_READONLY = 0x0040;
+constexpr ULONG EM_SETTEXTLIMIT = 0x0143; // mp1 the limit of the user's typing in bytes; 0: none
+constexpr ULONG EM_QUERYREADONLY = 0x014A;
+constexpr ULONG EM_SETREADONLY = 0x014B; // mp1 TRUE/FALSE; answers the previous state
+constexpr USHORT EN_CHANGE = 0x0004;     // the user changed the text
+
 // Multi-line edit fields.
 constexpr ULONG MLS_WORDWRAP = 0x0001;
 constexpr ULONG MLS_BORDER = 0x0002;
@@ -92,6 +105,34 @@ constexpr ULONG SPBM_SETCURRENTVALUE = 0x020B; // mp1 value; FALSE (kept) outsid
 constexpr ULONG SPBM_QUERYLIMITS = 0x020C;     // mp1 LONG* upper, mp2 LONG* lower
 constexpr USHORT SPBN_UPARROW = 0x020A;
 constexpr USHORT SPBN_DOWNARROW = 0x020B;
+
+// List boxes: a list of texts, each with a handle the program may attach,
+// and at most one selected item. Indices are 16-bit: a list holds at most
+// 32767 items. Answers that are indices are LONGs (LIT_* negative).
+constexpr ULONG LS_HORZSCROLL = 0x0008;
+constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
+constexpr ULONG LM_INSERTITEM = 0x0161;          // mp1 index or LIT_END / LIT_SORT*, mp2 the text;
+                                                 // answers the new item's index, or LIT_ERROR
+constexpr ULONG LM_SETTOPINDEX = 0x0162;         // mp1 the item to show at the top
+constexpr ULONG LM_DELETEITEM = 0x0163;          // mp1 index; answers the number of items left
+constexpr ULONG LM_SELECTITEM = 0x0164;          // mp1 index (LIT_NONE: whichever is selected),
+                                                 // mp2 TRUE to select, FALSE to deselect
+constexpr ULONG LM_QUERYSELECTION = 0x0165;      // mp1 LIT_FIRST, or the item to look after;
+                                                 // answers the selected item, or LIT_NONE
+constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167; // mp1 index; answers bytes, or LIT_ERROR
+constexpr ULONG LM_QUERYITEMTEXT = 0x0168;       // mp1 MPFROM2SHORT(index, buffer size), mp2 the
+                                                 // buffer; answers the bytes copied (NUL-ended)
+constexpr ULONG LM_SETITEMHANDLE = 0x0169;       // mp1 index, mp2 the handle
+constexpr ULONG LM_QUERYITEMHANDLE = 0x016A;     // mp1 index; answers the handle, 0 for none
+constexpr ULONG LM_DELETEALL = 0x016E;
+constexpr LONG LIT_END = -1;
+constexpr LONG LIT_SORTASCENDING = -2; // case folded; after the equal ones
+constexpr LONG LIT_SORTDESCENDING = -3;
+constexpr LONG LIT_NONE = -1;
+constexpr LONG LIT_FIRST = -1;
+constexpr LONG LIT_ERROR = -3;
+constexpr USHORT LN_SELECT = 0x0001; // the selection changed (by the user or LM_SELECTITEM)
+constexpr USHORT LN_ENTER = 0x0005;  // a double click on an item, or Enter in the list
 
 namespace platform::pm {
 
@@ -169,6 +210,8 @@ namespace platform::pm::testing {
 void click(HWND button);                          // push button, check box or radio button
 void spinArrow(HWND spin, bool up);               // one of its own arrows
 void typeText(HWND mle, const std::string& text); // replaces the field's text
+void selectItem(HWND list, LONG item);            // a click on an item
+void enterItem(HWND list, LONG item);             // a double click on an item
 void pressEnter(HWND dialog);
 void pressEscape(HWND dialog);
 // Called by a modal dialog loop each time nothing is left to do now, before

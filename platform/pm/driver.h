@@ -99,6 +99,59 @@ struct TrackRequest {
     bool buttonDown = false; // started by a press that is still held: its release ends
 };
 
+// Dialog controls (control.h) as their views show them.
+enum class ControlKind {
+    PushButton,
+    CheckBox,
+    RadioButton,
+    Text,     // a static text
+    GroupBox, // a static frame with a title
+    EntryField,
+    MultiLineEntry,
+    SpinButton,
+    ListBox,
+};
+
+enum class TextAlignment { Left, Centre, Right };
+
+// Everything a control's view shows. The rectangle is in the platform
+// coordinates of the top-level frame it lies in (origin bottom left, y up,
+// inclusive-exclusive); `visible` when it and every window between it and
+// that frame are visible (the frame's own visibility is the frame's).
+// Fields a kind does not use keep their defaults. A list box's items reach
+// the driver through their own entries; `itemCount` says how many it has.
+struct ControlDescription {
+    HWND hwnd = 0;
+    HWND frame = 0; // NULLHANDLE: in no top-level frame, shown nowhere
+    USHORT id = 0;
+    ControlKind kind = ControlKind::Text;
+    std::string text; // label, title or field text
+    RECTL rect;
+    bool visible = false;
+    bool enabled = true;
+    // The name-size text of its font ("8.Helv", inherited or the default)
+    // and its colours as 0xRRGGBB when a presentation parameter sets them.
+    std::string font;
+    std::optional<ULONG> foreground;
+    std::optional<ULONG> background;
+
+    TextAlignment alignment = TextAlignment::Left; // texts and entry fields
+    bool checked = false;                          // check boxes, radio buttons
+    bool isDefault = false;                        // push buttons
+    bool readOnly = false;                         // fields, spin buttons
+    bool border = false;                           // fields
+    bool wordWrap = false;                         // multi-line fields
+    bool verticalScrollBar = false;                // multi-line fields
+    bool horizontalScrollBar = false;              // multi-line fields, list boxes
+    ULONG textLimit = 0;                           // fields: the user's typing, in bytes; 0: none
+    LONG value = 0, lower = 0, upper = 0;          // spin buttons
+    LONG itemCount = 0;                            // list boxes
+    LONG selected = -1;                            // list boxes: the selected item, or -1
+    LONG top = 0;                                  // list boxes: the item asked for at the top
+
+    bool operator==(const ControlDescription&) const = default;
+};
+
 class Driver {
   public:
     virtual ~Driver() = default;
@@ -165,6 +218,24 @@ class Driver {
     // back through the driverTrack* entry points.
     virtual void trackStarted(const TrackRequest& request) = 0;
     virtual void trackEnded() = 0;
+
+    // Dialog controls, shown inside the widget of their top-level frame. A
+    // control is described when it is created and again each time what it
+    // shows changed (never when nothing did). A list box's items are
+    // inserted, deleted and cleared through their own entries, each before
+    // the description that counts them. The user's actions come back
+    // through the driverControl* entry points.
+    virtual void controlCreated(const ControlDescription& control) = 0;
+    virtual void controlChanged(const ControlDescription& control) = 0;
+    virtual void controlDestroyed(HWND control) = 0;
+    virtual void listItemInserted(HWND list, LONG index, const std::string& text) = 0;
+    virtual void listItemDeleted(HWND list, LONG index) = 0;
+    virtual void listCleared(HWND list) = 0;
+    // The control that takes the keys in its frame (at once when the frame
+    // is active, else once it is).
+    virtual void controlFocused(HWND control) = 0;
+    // A modal dialog starts or ends: its owner takes no input meanwhile.
+    virtual void dialogModal(HWND dialog, bool on) = 0;
 
     // Observation hooks for tests.
     virtual void messageSent(const QMSG&) {}
@@ -239,6 +310,23 @@ std::vector<HWND> openPopupSubmenus();
 void driverTrackPointer(POINTL onScreen);
 void driverTrackKey(USHORT vkey);
 void driverTrackButtonReleased();
+
+// The user and the controls' views. Each action is posted to our queue and
+// carried out by the control's procedure when the queue runs, so that the
+// program hears the same WM_CONTROL or WM_COMMAND on every driver.
+void driverControlClicked(HWND control);       // a push button, check box or radio button
+void driverSpinArrow(HWND spin, bool up);      // one of the spin button's own arrows
+void driverListSelected(HWND list, LONG item); // the user selected an item
+void driverListEntered(HWND list, LONG item);  // a double click on an item, or Enter
+// The user replaced a field's text (the view keeps what it shows): the
+// field takes it at once, cut to its text limit, unless it is read-only
+// or disabled, and its owner hears of it when the queue runs.
+void driverControlEdited(HWND field, const std::string& text);
+// The user moved the keyboard focus to a control inside its frame.
+void driverControlFocused(HWND control);
+// Enter or Esc in a frame with controls: the default dialog processing's.
+enum class DialogKey { Enter, Escape };
+void driverDialogKey(HWND frame, DialogKey key);
 
 // The earliest due time of any timer, for waiting.
 std::optional<std::uint64_t> nextTimerDue();

@@ -70,6 +70,59 @@ void NullDriver::messagePosted(const QMSG& m) {
 } // namespace platform::pm
 
 // ---------------------------------------------------------------------------
+// Controls
+
+namespace platform::pm {
+
+void NullDriver::controlCreated(const ControlDescription& control) {
+    controls_[control.hwnd] = ShownControl{control, {}, 0, false};
+}
+
+void NullDriver::controlChanged(const ControlDescription& control) {
+    ShownControl& c = controls_[control.hwnd];
+    c.description = control;
+    ++c.changes;
+}
+
+void NullDriver::controlDestroyed(HWND control) {
+    controls_[control].destroyed = true;
+    if (focusedControl_ == control) focusedControl_ = 0;
+}
+
+void NullDriver::listItemInserted(HWND list, LONG index, const std::string& text) {
+    auto& items = controls_[list].items;
+    index = std::clamp<LONG>(index, 0, static_cast<LONG>(items.size()));
+    items.insert(items.begin() + index, text);
+}
+
+void NullDriver::listItemDeleted(HWND list, LONG index) {
+    auto& items = controls_[list].items;
+    if (index >= 0 && index < static_cast<LONG>(items.size())) items.erase(items.begin() + index);
+}
+
+void NullDriver::listCleared(HWND list) {
+    controls_[list].items.clear();
+}
+
+void NullDriver::controlFocused(HWND control) {
+    focusedControl_ = control;
+}
+
+void NullDriver::dialogModal(HWND dialog, bool on) {
+    if (on)
+        modal_.insert(dialog);
+    else
+        modal_.erase(dialog);
+}
+
+const ShownControl* NullDriver::control(HWND hwnd) const {
+    auto it = controls_.find(hwnd);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+} // namespace platform::pm
+
+// ---------------------------------------------------------------------------
 // Fonts, colours and painting
 
 namespace platform::pm {

@@ -50,6 +50,15 @@ struct ShownFrame {
     std::vector<DrawOp> drawn;
 };
 
+// What a control shows, as the window system last described it, with a
+// list box's items as the item entries left them.
+struct ShownControl {
+    ControlDescription description;
+    std::vector<std::string> items;
+    int changes = 0; // descriptions after the first, each one a change
+    bool destroyed = false;
+};
+
 // Fonts are measured from a fixed table so that layout tests assert exact
 // pixels. For a font of p points (System VIO cells mapped as font_names.h says):
 //
@@ -114,6 +123,14 @@ class NullDriver final : public Driver {
     void popupMenuClosed() override;
     void trackStarted(const TrackRequest& request) override;
     void trackEnded() override;
+    void controlCreated(const ControlDescription& control) override;
+    void controlChanged(const ControlDescription& control) override;
+    void controlDestroyed(HWND control) override;
+    void listItemInserted(HWND list, LONG index, const std::string& text) override;
+    void listItemDeleted(HWND list, LONG index) override;
+    void listCleared(HWND list) override;
+    void controlFocused(HWND control) override;
+    void dialogModal(HWND dialog, bool on) override;
 
     // ---- Acting like the user: the same entry points the Qt driver feeds.
 
@@ -190,6 +207,15 @@ class NullDriver final : public Driver {
     // Tracks nobody answered since the last call (the harness expects none).
     int takeUnansweredTracks() { return std::exchange(unansweredTracks_, 0); }
 
+    // Controls, also destroyed ones, by window; null for a window that never
+    // was one.
+    const std::map<HWND, ShownControl>& controls() const { return controls_; }
+    const ShownControl* control(HWND hwnd) const;
+    // The control the views would give the keys to (NULLHANDLE: none, or it went).
+    HWND focusedControl() const { return focusedControl_; }
+    // Dialogs running modally now, whose owners take no input.
+    const std::set<HWND>& modalDialogs() const { return modal_; }
+
     const std::map<HWND, ShownFrame>& frames() const { return frames_; }
     const std::vector<RecordedMessage>& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
@@ -238,6 +264,9 @@ class NullDriver final : public Driver {
     platform::VirtualClock* clock_;
     ScreenSize screen_;
     std::map<HWND, ShownFrame> frames_;
+    std::map<HWND, ShownControl> controls_;
+    HWND focusedControl_ = 0;
+    std::set<HWND> modal_;
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;
     std::set<HWND> covered_;

@@ -19,6 +19,8 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void* pbParam) {
     }
     w->presParams[id] = std::move(value);
     WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), 0);
+    // Windows inside it inherit it unless they have their own.
+    controlsMayHaveChangedIn(hwnd);
     return TRUE;
 }
 
@@ -46,6 +48,8 @@ BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
     Window* w = findWindow(hwnd);
     if (!w || !w->presParams.erase(id)) return FALSE;
     WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), 0);
+    // Windows inside it inherit it unless they have their own.
+    controlsMayHaveChangedIn(hwnd);
     return TRUE;
 }
 

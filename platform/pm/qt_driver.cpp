@@ -5,6 +5,7 @@
 #include "platform/pm/qt_paint.h"
 
 #include "platform/clock.h"
+#include "platform/pm/qt_controls.h"
 #include "platform/pm/qt_frames.h"
 #include "platform/pm/qt_input.h"
 #include "platform/pm/qt_menu.h"
@@ -527,6 +528,8 @@ class QtDriver final : public Driver {
         wake_->setTimerType(Qt::PreciseTimer);
         input_ = std::make_unique<QtInput>();
         popup_ = std::make_unique<QtPopupMenu>();
+        controls_ =
+            std::make_unique<QtControls>([this](HWND frame) -> QWidget* { return find(frame); });
         termination_ = std::make_unique<TerminationWatch>();
     }
 
@@ -534,6 +537,7 @@ class QtDriver final : public Driver {
         for (auto& [h, f] : frames_)
             delete f;
         frames_.clear();
+        controls_.reset();
         termination_.reset();
         popup_.reset();
         input_.reset();
@@ -558,6 +562,7 @@ class QtDriver final : public Driver {
 
     void frameGeometryChanged(HWND frame, LONG x, LONG y, LONG cx, LONG cy) override {
         if (QtFrame* w = find(frame)) w->placeAt(x, y, cx, cy);
+        controls_->framePlaced(frame);
     }
 
     void frameVisibilityChanged(HWND frame, bool visible, bool activate) override {
@@ -594,6 +599,17 @@ class QtDriver final : public Driver {
     void frameDeactivated(HWND frame) override {
         if (QtFrame* w = find(frame); w && w->isActiveWindow()) x11ActivateAnotherWindow(w);
     }
+
+    void controlCreated(const ControlDescription& control) override { controls_->created(control); }
+    void controlChanged(const ControlDescription& control) override { controls_->changed(control); }
+    void controlDestroyed(HWND control) override { controls_->destroyed(control); }
+    void listItemInserted(HWND list, LONG index, const std::string& text) override {
+        controls_->itemInserted(list, index, text);
+    }
+    void listItemDeleted(HWND list, LONG index) override { controls_->itemDeleted(list, index); }
+    void listCleared(HWND list) override { controls_->cleared(list); }
+    void controlFocused(HWND control) override { controls_->focused(control); }
+    void dialogModal(HWND dialog, bool on) override { controls_->modal(dialog, on); }
 
     void popupMenuShown(const PopupMenuRequest& request) override { popup_->show(request); }
     void popupMenuChanged(HWND menu) override { popup_->changed(menu); }
@@ -738,6 +754,7 @@ class QtDriver final : public Driver {
     std::unique_ptr<TerminationWatch> termination_;
     std::unique_ptr<QtInput> input_;
     std::unique_ptr<QtPopupMenu> popup_;
+    std::unique_ptr<QtControls> controls_;
     QPointer<QtFrame> tracked_;
     QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;

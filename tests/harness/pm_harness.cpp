@@ -4,6 +4,37 @@
 
 #include <sstream>
 
+namespace platform::pm {
+
+void PrintTo(const ControlDescription& d, std::ostream* out) {
+    const char* kinds[] = {"push button", "check box",   "radio button",     "text",
+                           "group box",   "entry field", "multi-line entry", "spin button",
+                           "list box"};
+    const char* alignments[] = {"left", "centre", "right"};
+    const auto colour = [](const std::optional<ULONG>& c) {
+        std::ostringstream s;
+        if (c)
+            s << "0x" << std::hex << *c;
+        else
+            s << "-";
+        return s.str();
+    };
+    *out << "{" << kinds[static_cast<int>(d.kind)] << " " << d.hwnd << " id " << d.id
+         << " in frame " << d.frame << ", \"" << d.text << "\", rect (" << d.rect.xLeft << ","
+         << d.rect.yBottom << ")-(" << d.rect.xRight << "," << d.rect.yTop << ")"
+         << (d.visible ? "" : ", hidden") << (d.enabled ? "" : ", disabled") << ", font " << d.font
+         << ", colours " << colour(d.foreground) << "/" << colour(d.background) << ", "
+         << alignments[static_cast<int>(d.alignment)] << (d.checked ? ", checked" : "")
+         << (d.isDefault ? ", default" : "") << (d.readOnly ? ", read-only" : "")
+         << (d.border ? ", border" : "") << (d.wordWrap ? ", wraps" : "")
+         << (d.verticalScrollBar ? ", v-scroll" : "") << (d.horizontalScrollBar ? ", h-scroll" : "")
+         << ", limit " << d.textLimit << ", value " << d.value << " in " << d.lower << ".."
+         << d.upper << ", items " << d.itemCount << " selected " << d.selected << " top " << d.top
+         << "}";
+}
+
+} // namespace platform::pm
+
 namespace testing_pm {
 
 void MessageBoxScript::install() {

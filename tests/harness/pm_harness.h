@@ -11,9 +11,15 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform::pm {
+// Failures print a control's description field by field.
+void PrintTo(const ControlDescription& d, std::ostream* out);
+} // namespace platform::pm
 
 namespace testing_pm {
 

@@ -5,7 +5,6 @@
 #include "tests/harness/pm_harness.h"
 
 #include "platform/pm/dialog.h"
-#include "platform/pm/dialog_view.h"
 
 #include <functional>
 #include <string>
@@ -368,7 +367,8 @@ TEST_F(DialogTest, ControlsCreatedByTheProgramAndMoved) {
          {Sent, client, WM_COMMAND, MPFROMSHORT(1), std::nullopt}},
         {WM_COMMAND}));
     WinDestroyWindow(frame);
-    EXPECT_EQ(platform::pm::findControl(ok), nullptr);
+    ASSERT_NE(driver_->control(ok), nullptr);
+    EXPECT_TRUE(driver_->control(ok)->destroyed);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // frame's widget, kept in step with the controls, and the user's clicks,
 // arrows, typing and keys coming back through our queue.
 #include "platform/pm/dialog.h"
-#include "platform/pm/dialog_view.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/qt_frames.h"
@@ -11,6 +10,9 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +50,8 @@ DialogTemplate smallDialog() {
         item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 90, 56, 50, 12, 13, "B"),
         item(WC_SPINBUTTON.name, SPBS_READONLY, 150, 70, 40, 14, 15, ""),
         item(WC_MLE.name, MLS_WORDWRAP | MLS_VSCROLL | MLS_BORDER, 4, 24, 120, 28, 16, ""),
+        item(WC_LISTBOX.name, LS_HORZSCROLL, 130, 24, 86, 40, 17, ""),
+        item(WC_ENTRYFIELD.name, ES_CENTER | ES_READONLY | ES_MARGIN, 4, 56, 80, 12, 18, "fixed"),
         item(WC_BUTTON.name, BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 50, 16, DID_OK, "Ok"),
         item(WC_BUTTON.name, BS_PUSHBUTTON, 60, 4, 50, 16, DID_CANCEL, "Cancel"),
     };
@@ -71,6 +76,20 @@ T* widgetWithText(QWidget* frame, const QString& text) {
     for (T* w : frame->findChildren<T*>())
         if (w->text() == text) return w;
     return nullptr;
+}
+
+// The widget that shows a control.
+QWidget* widgetOf(QWidget* frame, HWND control) {
+    for (QWidget* w : frame->findChildren<QWidget*>())
+        if (w->property("veltrixControl").toULongLong() == control) return w;
+    return nullptr;
+}
+
+std::vector<std::string> texts(const QListWidget& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.count(); ++i)
+        out.push_back(list.item(i)->text().toStdString());
+    return out;
 }
 
 class QtDialogTest : public ::testing::Test {
@@ -136,7 +155,6 @@ TEST_F(QtDialogTest, WidgetsShowTheControlsState) {
     WinEnableWindow(item(12), FALSE);
     WinSetWindowPos(item(10), NULLHANDLE, 30, 40, 0, 0, SWP_MOVE);
     WinSetWindowText(item(10), "Moved");
-    platform::pm::controlview::syncAll();
     EXPECT_EQ(spin->value(), 42);
     EXPECT_TRUE(check->isChecked());
     EXPECT_FALSE(widgetWithText<QRadioButton>(frame_, "A")->isEnabled());
@@ -149,6 +167,59 @@ TEST_F(QtDialogTest, WidgetsShowTheControlsState) {
     WinSetPresParam(item(10), PP_FOREGROUNDCOLOR, sizeof green, &green);
     EXPECT_EQ(label->font().pixelSize(), 21);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+
+    auto* entry = qobject_cast<QLineEdit*>(widgetOf(frame_, item(18)));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isReadOnly());
+    EXPECT_EQ(entry->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    WinSetDlgItemText(dlg_, 18, "changed");
+    EXPECT_EQ(entry->text(), "changed");
+}
+
+TEST_F(QtDialogTest, ListBoxWidgetFollowsTheListAndTheUsersChoice) {
+    const HWND hwnd = item(17);
+    auto* list = qobject_cast<QListWidget*>(widgetOf(frame_, hwnd));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    for (const char* t : {"pear", "apple", "fig"})
+        WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_SORTASCENDING)),
+                   MPFROMP(t));
+    WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("first"));
+    WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(2), MPFROMLONG(TRUE));
+    EXPECT_EQ(texts(*list), (std::vector<std::string>{"first", "apple", "fig", "pear"}));
+    EXPECT_EQ(list->currentRow(), 2);
+    WinSendMsg(hwnd, LM_DELETEITEM, MPFROMSHORT(0), 0);
+    EXPECT_EQ(texts(*list), (std::vector<std::string>{"apple", "fig", "pear"}));
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(), "fig");
+
+    // The user clicks "pear", presses Enter in the list (its own, not the
+    // default button's), then Esc.
+    heard.clear();
+    const auto click = [list](int row) {
+        const QPointF at = list->visualItemRect(list->item(row)).center();
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &e);
+        }
+    };
+    const ULONG result = runModal({
+        [&] { click(2); },
+        [&] { key(list, Qt::Key_Return); },
+        [&] { key(list, Qt::Key_Escape); },
+    });
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_EQ(LONG(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0)), 2);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].code, LN_SELECT);
+    EXPECT_EQ(heard[1].code, LN_ENTER);
+    EXPECT_EQ(heard[2].msg, WM_COMMAND);
+    EXPECT_EQ(heard[2].id, DID_CANCEL);
+
+    WinSendMsg(hwnd, LM_DELETEALL, 0, 0);
+    EXPECT_EQ(list->count(), 0);
 }
 
 TEST_F(QtDialogTest, UserActionsComeBackAsNotificationsAndEnterEndsIt) {
