@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "tests/support/fake_dos.h"
 #include "tests/support/program_fixture.h"
+#include "resources/veltrix_ids.h"
 
 #include <string>
 
@@ -45,7 +46,7 @@ class AlarmProgramTest : public ProgramTest {
     }
     bool ringing() { return WinIsWindowVisible(mainWindow.alarmFrame) != 0; }
     bool alarmItemDisabled() {
-        return WinSendMsg(mainWindow.menu, MM_QUERYITEMATTR, MPFROM2SHORT(700, TRUE),
+        return WinSendMsg(mainWindow.menu, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_ALARM, TRUE),
                           MIA_DISABLED) != 0;
     }
     void pressOk() {
@@ -113,7 +114,7 @@ TEST_F(AlarmProgramTest, CommandOpensTheSetUpDialogAndOkChangesTheAlarm) {
         }
     });
     ::testing::internal::CaptureStdout();
-    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(700), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_ALARM), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     ::testing::internal::GetCapturedStdout();
     ASSERT_NE(seen, NULLHANDLE) << "no dialog";
     EXPECT_FALSE(WinIsWindow(hab_, seen)) << "destroyed when it ended";

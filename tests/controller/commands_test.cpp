@@ -17,6 +17,7 @@
 #include "tests/support/fake_dos.h"
 #include "tests/support/log_stub.h"
 #include "tests/support/program_fixture.h"
+#include "resources/veltrix_ids.h"
 
 #include <functional>
 #include <optional>
@@ -27,9 +28,9 @@ using namespace testing_pm;
 
 namespace {
 
-constexpr USHORT kTimeOnSecondLine = 441;
-constexpr USHORT kSeconds = 285;
-constexpr USHORT kDateFormatSubmenu = 432;
+constexpr USHORT kTimeOnSecondLine = IDM_TIME_2ND_LINE;
+constexpr USHORT kSeconds = IDM_SECONDS;
+constexpr USHORT kDateFormatSubmenu = IDM_DATE_FORMAT;
 
 // Stands in for the logging window: a frame whose client hears what the
 // main window posts to it, made by the stand-in module's CreateWin.
@@ -155,25 +156,25 @@ TEST_F(CommandsTest, TogglesFlipTheirFlagAndMarkTheirItem) {
     };
 #define FLAG(f) [] { return static_cast<LONG>(f); }, [](LONG v) { f = v; }
     const Case cases[] = {
-        {281, FLAG(gLogWinParams.fRoundNumbers), false, false},
-        {283, FLAG(DisplayDate), true, true},
-        {429, FLAG(gLogWinParams.fLongDate), true, true},
+        {IDM_ROUNDED_NUMBERS, FLAG(gLogWinParams.fRoundNumbers), false, false},
+        {IDM_DATE, FLAG(DisplayDate), true, true},
+        {IDM_LONG_DATE, FLAG(gLogWinParams.fLongDate), true, true},
         {kSeconds, FLAG(TimeWithSeconds), true, true},
-        {123, FLAG(SwapperDatSize), true, false},
-        {396, FLAG(ElapsedTime), true, false},
-        {397, FLAG(Processes), true, false},
-        {121, FLAG(DriveFreeSpace), true, false},
-        {366, FLAG(ShowPercent), true, false},
-        {393, FLAG(FileSystem), true, false},
-        {275, FLAG(BeepWhenChange), false, false},
-        {115, FLAG(ConfirmOnExit), false, false},
+        {IDM_SWAP_SIZE, FLAG(SwapperDatSize), true, false},
+        {IDM_ELAPSED_TIME, FLAG(ElapsedTime), true, false},
+        {IDM_PROCESSES, FLAG(Processes), true, false},
+        {IDM_FREE_SPACE, FLAG(DriveFreeSpace), true, false},
+        {IDM_PERCENTAGE, FLAG(ShowPercent), true, false},
+        {IDM_FILE_SYSTEM, FLAG(FileSystem), true, false},
+        {IDM_BEEP, FLAG(BeepWhenChange), false, false},
+        {IDM_CONFIRM_ON_EXIT, FLAG(ConfirmOnExit), false, false},
     };
 #undef FLAG
     DisplayTime = DisplayDate = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         for (LONG before : {0, 1}) {
-            if (c.id != 283) DisplayDate = 1; // keeps the date's dependants enabled
+            if (c.id != IDM_DATE) DisplayDate = 1; // keeps the date's dependants enabled
             c.set(before);
             layoutState.alternateWidth = 77;
             sampleState.drivesChanged = 0;
@@ -186,7 +187,7 @@ TEST_F(CommandsTest, TogglesFlipTheirFlagAndMarkTheirItem) {
     }
     // A flag saved as "2" is on; the command turns it off.
     Processes = 2;
-    choose(397);
+    choose(IDM_PROCESSES);
     EXPECT_EQ(Processes, 0);
 }
 
@@ -198,10 +199,14 @@ TEST_F(CommandsTest, ChoicesSetTheirValueAndMarkOnlyTheirItem) {
         std::function<LONG()> value;
         LONG expected;
     };
-    const std::vector<USHORT> units{278, 279, 280},
-        colors{291, 292, 293, 294, 295, 296, 297, 298, 299}, seps{362, 363, 364, 365},
-        dates{433, 435, 436}, times{438, 439, 440},
-        intervals{301, 302, 303, 305, 310, 320, 330, 360};
+    const std::vector<USHORT> units{IDM_UNIT_BYTE, IDM_UNIT_KB, IDM_UNIT_MB},
+        colors{IDM_SWAP_BLACK, IDM_SWAP_BLUE,   IDM_SWAP_GREEN, IDM_SWAP_CYAN,  IDM_SWAP_RED,
+               IDM_SWAP_PINK,  IDM_SWAP_YELLOW, IDM_SWAP_WHITE, IDM_SWAP_INVERT},
+        seps{IDM_SEPARATOR_SPACE, IDM_SEPARATOR_COMMA, IDM_SEPARATOR_DOT, IDM_SEPARATOR_NONE},
+        dates{IDM_DATE_MMDD, IDM_DATE_DDMM, IDM_DATE_COUNTRY},
+        times{IDM_TIME_AMPM, IDM_TIME_24H, IDM_TIME_COUNTRY},
+        intervals{IDM_REFRESH_1S,  IDM_REFRESH_2S,  IDM_REFRESH_3S,  IDM_REFRESH_5S,
+                  IDM_REFRESH_10S, IDM_REFRESH_20S, IDM_REFRESH_30S, IDM_REFRESH_60S};
     auto unit = [] { return static_cast<LONG>(NumberFormat); };
     auto color = [] { return SwapColor; };
     auto sep = [] { return static_cast<LONG>(ThousandSeparator); };
@@ -209,31 +214,31 @@ TEST_F(CommandsTest, ChoicesSetTheirValueAndMarkOnlyTheirItem) {
     auto time = [] { return gLogWinParams.idTimeFormat; };
     auto interval = [] { return static_cast<LONG>(RefreshTime); };
     const Case cases[] = {
-        {278, units, unit, 1},
-        {279, units, unit, 1024},
-        {280, units, unit, 1048576},
-        {291, colors, color, 0},
-        {292, colors, color, 0x0000FF},
-        {293, colors, color, 0x00FF00},
-        {294, colors, color, 0x00FFFF},
-        {295, colors, color, 0xFF0000},
-        {296, colors, color, 0xFF00FF},
-        {297, colors, color, 0xFFFF00},
-        {298, colors, color, 0xFFFFFF},
-        {299, colors, color, -1},
-        {362, seps, sep, ' '},
-        {363, seps, sep, ','},
-        {364, seps, sep, '.'},
-        {365, seps, sep, 0},
-        {433, dates, date, 433},
-        {435, dates, date, 435},
-        {436, dates, date, 436},
-        {438, times, time, 438},
-        {439, times, time, 439},
-        {440, times, time, 440},
-        {301, intervals, interval, 1000},
-        {305, intervals, interval, 5000},
-        {360, intervals, interval, 60000},
+        {IDM_UNIT_BYTE, units, unit, 1},
+        {IDM_UNIT_KB, units, unit, 1024},
+        {IDM_UNIT_MB, units, unit, 1048576},
+        {IDM_SWAP_BLACK, colors, color, 0},
+        {IDM_SWAP_BLUE, colors, color, 0x0000FF},
+        {IDM_SWAP_GREEN, colors, color, 0x00FF00},
+        {IDM_SWAP_CYAN, colors, color, 0x00FFFF},
+        {IDM_SWAP_RED, colors, color, 0xFF0000},
+        {IDM_SWAP_PINK, colors, color, 0xFF00FF},
+        {IDM_SWAP_YELLOW, colors, color, 0xFFFF00},
+        {IDM_SWAP_WHITE, colors, color, 0xFFFFFF},
+        {IDM_SWAP_INVERT, colors, color, -1},
+        {IDM_SEPARATOR_SPACE, seps, sep, ' '},
+        {IDM_SEPARATOR_COMMA, seps, sep, ','},
+        {IDM_SEPARATOR_DOT, seps, sep, '.'},
+        {IDM_SEPARATOR_NONE, seps, sep, 0},
+        {IDM_DATE_MMDD, dates, date, IDM_DATE_MMDD},
+        {IDM_DATE_DDMM, dates, date, IDM_DATE_DDMM},
+        {IDM_DATE_COUNTRY, dates, date, IDM_DATE_COUNTRY},
+        {IDM_TIME_AMPM, times, time, IDM_TIME_AMPM},
+        {IDM_TIME_24H, times, time, IDM_TIME_24H},
+        {IDM_TIME_COUNTRY, times, time, IDM_TIME_COUNTRY},
+        {IDM_REFRESH_1S, intervals, interval, 1000},
+        {IDM_REFRESH_5S, intervals, interval, 5000},
+        {IDM_REFRESH_60S, intervals, interval, 60000},
     };
     DisplayDate = 1;
     gLogWinParams.fLongDate = 0; // the date formats can be chosen
@@ -245,7 +250,7 @@ TEST_F(CommandsTest, ChoicesSetTheirValueAndMarkOnlyTheirItem) {
             EXPECT_EQ(checked(other), other == c.id) << "item " << other;
     }
     // The logging module formats with the separator's copy.
-    choose(363);
+    choose(IDM_SEPARATOR_COMMA);
     EXPECT_EQ(gLogWinParams.chThousandSep, ',');
 }
 
@@ -256,17 +261,17 @@ TEST_F(CommandsTest, ExclusivePartnersGoOffWhenTheirFlagGoesOn) {
         std::vector<LONG*> partners; // cleared when flag goes on
     };
     const Case cases[] = {
-        {289, &LocalDrives, {&RemoteDrives}},
-        {392, &RemoteDrives, {&LocalDrives}},
-        {120, &DriveSize, {&DriveSizeMb}},
-        {125, &DriveSizeMb, {&DriveSize}},
-        {444, &VolumeLabel, {&VolumeLabelLower}},
-        {446, &VolumeLabelLower, {&VolumeLabel}},
-        {273, &FloatOnTop, {&KeepVisible}},
-        {394, &KeepVisible, {&FloatOnTop}},
-        {274, &FixeTitleBar, {&AttachedToCorner}},
-        {124, &RightBorderFixed, {&AttachedToCorner}},
-        {126, &AttachedToCorner, {&FixeTitleBar, &RightBorderFixed}},
+        {IDM_LOCAL_DRIVES, &LocalDrives, {&RemoteDrives}},
+        {IDM_REMOTE_DRIVES, &RemoteDrives, {&LocalDrives}},
+        {IDM_DRIVE_SIZE, &DriveSize, {&DriveSizeMb}},
+        {IDM_DRIVE_SIZE_MB, &DriveSizeMb, {&DriveSize}},
+        {IDM_VOLUME_LABEL, &VolumeLabel, {&VolumeLabelLower}},
+        {IDM_VOLUME_LABEL_LOWER, &VolumeLabelLower, {&VolumeLabel}},
+        {IDM_FLOAT_ON_TOP, &FloatOnTop, {&KeepVisible}},
+        {IDM_KEEP_VISIBLE, &KeepVisible, {&FloatOnTop}},
+        {IDM_TITLEBAR_FIXED, &FixeTitleBar, {&AttachedToCorner}},
+        {IDM_RIGHT_BORDER_FIXED, &RightBorderFixed, {&AttachedToCorner}},
+        {IDM_ATTACHED_TO_CORNER, &AttachedToCorner, {&FixeTitleBar, &RightBorderFixed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -288,28 +293,30 @@ TEST_F(CommandsTest, ExclusivePartnersGoOffWhenTheirFlagGoesOn) {
     // The placement options clear their partner going off too (a profile
     // may hold both on); the display columns leave theirs alone.
     FloatOnTop = KeepVisible = 1;
-    choose(273);
+    choose(IDM_FLOAT_ON_TOP);
     EXPECT_EQ(FloatOnTop, 0);
     EXPECT_EQ(KeepVisible, 0);
     DriveSize = DriveSizeMb = 1;
-    choose(120);
+    choose(IDM_DRIVE_SIZE);
     EXPECT_EQ(DriveSize, 0);
     EXPECT_EQ(DriveSizeMb, 1);
 }
 
 TEST_F(CommandsTest, MinimizedDisplayShowsAtMostOneContent) {
-    const std::vector<std::pair<USHORT, LONG*>> contents{
-        {286, &SwapSizeOnly}, {287, &FreeSpaceOnly}, {288, &SwapAndFree}, {369, &Alternate}};
+    const std::vector<std::pair<USHORT, LONG*>> contents{{IDM_SHOW_SWAP, &SwapSizeOnly},
+                                                         {IDM_SHOW_FREE, &FreeSpaceOnly},
+                                                         {IDM_SHOW_SWAP_AND_FREE, &SwapAndFree},
+                                                         {IDM_SHOW_ALTERNATE, &Alternate}};
     SwapSizeOnly = FreeSpaceOnly = SwapAndFree = 0;
     Alternate = 1;
     // Swap while Alternate is on: Alternate goes.
-    choose(286);
+    choose(IDM_SHOW_SWAP);
     EXPECT_EQ(SwapSizeOnly, 1);
     EXPECT_EQ(Alternate, 0);
-    EXPECT_TRUE(checked(286));
-    EXPECT_FALSE(checked(369));
+    EXPECT_TRUE(checked(IDM_SHOW_SWAP));
+    EXPECT_FALSE(checked(IDM_SHOW_ALTERNATE));
     // Swap again: all four off.
-    choose(286);
+    choose(IDM_SHOW_SWAP);
     for (auto [id, flag] : contents) {
         EXPECT_EQ(*flag, 0) << id;
         EXPECT_FALSE(checked(id)) << id;
@@ -339,18 +346,18 @@ TEST_F(CommandsTest, DateOrTimeOffDisablesAndClearsWhatDependsOnIt) {
     };
     const Case cases[] = {
         {"time",
-         284,
+         IDM_TIME,
          &DisplayTime,
          {{kSeconds, &TimeWithSeconds}, {kTimeOnSecondLine, &Time2ndLine}},
          {}},
-        {"date", 283, &DisplayDate, {{395, &Date2ndLine}}, {429}},
+        {"date", IDM_DATE, &DisplayDate, {{IDM_DATE_2ND_LINE, &Date2ndLine}}, {IDM_LONG_DATE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayDate = DisplayTime = 1;
         TimeWithSeconds = Time2ndLine = Date2ndLine = 1;
         gLogWinParams.fLongDate = 1;
-        choose(430); // the refresh the popup's opening asks for
+        choose(IDM_CLOSE_MENUS); // the refresh the popup's opening asks for
         ASSERT_TRUE(fSecondLine);
         choose(c.id);
         EXPECT_EQ(*c.display, 0);
@@ -375,13 +382,13 @@ TEST_F(CommandsTest, DateOrTimeOffDisablesAndClearsWhatDependsOnIt) {
     DisplayDate = 0;
     Date2ndLine = 1;
     Time2ndLine = 0;
-    choose(430);
+    choose(IDM_CLOSE_MENUS);
     EXPECT_EQ(Date2ndLine, 0);
     EXPECT_FALSE(fSecondLine);
 }
 
 TEST_F(CommandsTest, SecondLineChoicesShowTheTitleUntilTheNextSample) {
-    for (USHORT id : {USHORT{395}, kTimeOnSecondLine}) {
+    for (USHORT id : {USHORT{IDM_DATE_2ND_LINE}, kTimeOnSecondLine}) {
         SCOPED_TRACE(id);
         DisplayDate = DisplayTime = 1;
         Date2ndLine = Time2ndLine = 0;
@@ -398,29 +405,29 @@ TEST_F(CommandsTest, SecondLineChoicesShowTheTitleUntilTheNextSample) {
 TEST_F(CommandsTest, LongDateDisablesTheDateFormats) {
     DisplayDate = 1;
     gLogWinParams.fLongDate = 0;
-    choose(429);
+    choose(IDM_LONG_DATE);
     EXPECT_TRUE(disabled(kDateFormatSubmenu));
-    EXPECT_FALSE(platform::pm::menuChoiceFor(mainWindow.menu, 435))
+    EXPECT_FALSE(platform::pm::menuChoiceFor(mainWindow.menu, IDM_DATE_DDMM))
         << "a format under the disabled submenu cannot be chosen";
-    choose(429);
+    choose(IDM_LONG_DATE);
     EXPECT_FALSE(disabled(kDateFormatSubmenu));
-    EXPECT_TRUE(platform::pm::menuChoiceFor(mainWindow.menu, 435));
+    EXPECT_TRUE(platform::pm::menuChoiceFor(mainWindow.menu, IDM_DATE_DDMM));
 }
 
 TEST_F(CommandsTest, ResetAndBootElapsedTimeAreOpposites) {
-    choose(430);
-    EXPECT_TRUE(checked(443));
-    EXPECT_FALSE(checked(442));
+    choose(IDM_CLOSE_MENUS);
+    EXPECT_TRUE(checked(IDM_BOOT_ELAPSED));
+    EXPECT_FALSE(checked(IDM_RESET_ELAPSED));
     clock_.advance(90'500);
     const ULONG sinceBoot = static_cast<ULONG>(clock_.millisecondsSinceBoot() / 1000);
-    choose(442);
+    choose(IDM_RESET_ELAPSED);
     EXPECT_EQ(sampleState.ElapsedBase, sinceBoot);
-    EXPECT_TRUE(checked(442));
-    EXPECT_FALSE(checked(443));
-    choose(443);
+    EXPECT_TRUE(checked(IDM_RESET_ELAPSED));
+    EXPECT_FALSE(checked(IDM_BOOT_ELAPSED));
+    choose(IDM_BOOT_ELAPSED);
     EXPECT_EQ(sampleState.ElapsedBase, 0u);
-    EXPECT_TRUE(checked(443));
-    EXPECT_FALSE(checked(442));
+    EXPECT_TRUE(checked(IDM_BOOT_ELAPSED));
+    EXPECT_FALSE(checked(IDM_RESET_ELAPSED));
 }
 
 TEST_F(CommandsTest, DriveListsAndRefreshAskFailedDrivesAgain) {
@@ -438,7 +445,7 @@ TEST_F(CommandsTest, DriveListsAndRefreshAskFailedDrivesAgain) {
 
     // Refresh all drives: asked again at once, and listed with its sizes.
     d.spaceError = NO_ERROR;
-    choose(445);
+    choose(IDM_REFRESH_DRIVES);
     EXPECT_EQ(drives_->calls('D').space, asked + 1);
     EXPECT_FALSE(driveFlags.infoFailed[3]);
     ASSERT_GE(DriveCount, 1);
@@ -455,10 +462,10 @@ TEST_F(CommandsTest, DriveListsAndRefreshAskFailedDrivesAgain) {
     EXPECT_FALSE(driveFlags.infoFailed[3]);
     EXPECT_TRUE(checked(402));
     driveFlags.infoFailed[0] = true;
-    choose(448); // include A
+    choose(IDM_INCLUDE_A); // include A
     EXPECT_EQ(IncludedDrives[0], 1);
     EXPECT_FALSE(driveFlags.infoFailed[0]);
-    EXPECT_TRUE(checked(448));
+    EXPECT_TRUE(checked(IDM_INCLUDE_A));
     choose(402);
     EXPECT_EQ(ExcludedDrives[3], 0);
     EXPECT_FALSE(checked(402));
@@ -506,10 +513,10 @@ TEST_F(CommandsTest, EveryCommandSetsEveryStateFromTheSettings) {
     gLogWinParams.fRoundNumbers = 1;
     ThousandSeparator = 0;
     SwapColor = -1;
-    gLogWinParams.idDateFormat = 435;
-    gLogWinParams.idTimeFormat = 438;
+    gLogWinParams.idDateFormat = IDM_DATE_DDMM;
+    gLogWinParams.idTimeFormat = IDM_TIME_AMPM;
 
-    choose(430);
+    choose(IDM_CLOSE_MENUS);
 
     struct State {
         USHORT id;
@@ -517,20 +524,61 @@ TEST_F(CommandsTest, EveryCommandSetsEveryStateFromTheSettings) {
         bool disabled;
     };
     const State states[] = {
-        {115, true, false},  {273, false, false}, {394, true, false},  {274, true, false},
-        {124, false, false}, {275, false, false}, {126, false, false}, {401, false, false},
-        {424, true, false},  {448, false, false}, {449, true, false},  {473, false, false},
-        {320, true, false},  {283, true, false},  {429, true, false},  {284, false, false},
-        {285, false, true},  {432, false, true},  {395, true, false},  {441, false, true},
-        {286, false, false}, {287, false, false}, {288, true, false},  {369, false, false},
-        {120, false, false}, {125, true, false},  {121, true, false},  {289, false, false},
-        {392, true, false},  {366, false, false}, {393, true, false},  {444, false, false},
-        {446, true, false},  {396, true, false},  {123, false, false}, {442, true, false},
-        {443, false, false}, {397, false, false}, {278, false, false}, {279, false, false},
-        {280, true, false},  {281, true, false},  {362, false, false}, {363, false, false},
-        {364, false, false}, {365, true, false},  {291, false, false}, {298, false, false},
-        {299, true, false},  {433, false, false}, {435, true, false},  {436, false, false},
-        {438, true, false},  {439, false, false}, {440, false, false},
+        {IDM_CONFIRM_ON_EXIT, true, false},
+        {IDM_FLOAT_ON_TOP, false, false},
+        {IDM_KEEP_VISIBLE, true, false},
+        {IDM_TITLEBAR_FIXED, true, false},
+        {IDM_RIGHT_BORDER_FIXED, false, false},
+        {IDM_BEEP, false, false},
+        {IDM_ATTACHED_TO_CORNER, false, false},
+        {IDM_EXCLUDE_C, false, false},
+        {IDM_EXCLUDE_Z, true, false},
+        {IDM_INCLUDE_A, false, false},
+        {IDM_INCLUDE_A + 1, true, false},
+        {IDM_INCLUDE_Z, false, false},
+        {IDM_REFRESH_20S, true, false},
+        {IDM_DATE, true, false},
+        {IDM_LONG_DATE, true, false},
+        {IDM_TIME, false, false},
+        {IDM_SECONDS, false, true},
+        {IDM_DATE_FORMAT, false, true},
+        {IDM_DATE_2ND_LINE, true, false},
+        {IDM_TIME_2ND_LINE, false, true},
+        {IDM_SHOW_SWAP, false, false},
+        {IDM_SHOW_FREE, false, false},
+        {IDM_SHOW_SWAP_AND_FREE, true, false},
+        {IDM_SHOW_ALTERNATE, false, false},
+        {IDM_DRIVE_SIZE, false, false},
+        {IDM_DRIVE_SIZE_MB, true, false},
+        {IDM_FREE_SPACE, true, false},
+        {IDM_LOCAL_DRIVES, false, false},
+        {IDM_REMOTE_DRIVES, true, false},
+        {IDM_PERCENTAGE, false, false},
+        {IDM_FILE_SYSTEM, true, false},
+        {IDM_VOLUME_LABEL, false, false},
+        {IDM_VOLUME_LABEL_LOWER, true, false},
+        {IDM_ELAPSED_TIME, true, false},
+        {IDM_SWAP_SIZE, false, false},
+        {IDM_RESET_ELAPSED, true, false},
+        {IDM_BOOT_ELAPSED, false, false},
+        {IDM_PROCESSES, false, false},
+        {IDM_UNIT_BYTE, false, false},
+        {IDM_UNIT_KB, false, false},
+        {IDM_UNIT_MB, true, false},
+        {IDM_ROUNDED_NUMBERS, true, false},
+        {IDM_SEPARATOR_SPACE, false, false},
+        {IDM_SEPARATOR_COMMA, false, false},
+        {IDM_SEPARATOR_DOT, false, false},
+        {IDM_SEPARATOR_NONE, true, false},
+        {IDM_SWAP_BLACK, false, false},
+        {IDM_SWAP_WHITE, false, false},
+        {IDM_SWAP_INVERT, true, false},
+        {IDM_DATE_MMDD, false, false},
+        {IDM_DATE_DDMM, true, false},
+        {IDM_DATE_COUNTRY, false, false},
+        {IDM_TIME_AMPM, true, false},
+        {IDM_TIME_24H, false, false},
+        {IDM_TIME_COUNTRY, false, false},
     };
     for (const State& s : states) {
         EXPECT_EQ(checked(s.id), s.checked) << "check mark of " << s.id;
@@ -545,21 +593,21 @@ TEST_F(CommandsTest, EveryCommandSetsEveryStateFromTheSettings) {
 }
 
 TEST_F(CommandsTest, OpeningASubmenuRefreshesOnlyItsItems) {
-    choose(430);
+    choose(IDM_CLOSE_MENUS);
     // Changed behind the menu's back, as the logging window does.
     gLogWinParams.fRoundNumbers = !gLogWinParams.fRoundNumbers;
     FloatOnTop = !FloatOnTop;
     const bool round = gLogWinParams.fRoundNumbers != 0;
-    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(277), 0);
-    EXPECT_EQ(checked(281), round);
-    EXPECT_EQ(checked(273), !FloatOnTop) << "not in the opened submenu";
-    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(272), 0);
-    EXPECT_EQ(checked(273), FloatOnTop != 0);
+    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(IDM_NUMBER_FORMAT), 0);
+    EXPECT_EQ(checked(IDM_ROUNDED_NUMBERS), round);
+    EXPECT_EQ(checked(IDM_FLOAT_ON_TOP), !FloatOnTop) << "not in the opened submenu";
+    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(IDM_OPTIONS), 0);
+    EXPECT_EQ(checked(IDM_FLOAT_ON_TOP), FloatOnTop != 0);
 
     // The clock submenu disables what the time and date leave no room for.
     DisplayTime = 0;
     gLogWinParams.fLongDate = 1;
-    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(431), 0);
+    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(IDM_CLOCK), 0);
     EXPECT_TRUE(disabled(kSeconds));
     EXPECT_TRUE(disabled(kTimeOnSecondLine));
     EXPECT_TRUE(disabled(kDateFormatSubmenu));
@@ -568,41 +616,41 @@ TEST_F(CommandsTest, OpeningASubmenuRefreshesOnlyItsItems) {
 TEST_F(CommandsTest, LoggingItemsFollowWhetherTheWindowIsOpen) {
     useFullMenu();
     LoggingWindow = 0;
-    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(262), 0);
-    EXPECT_FALSE(disabled(265));
-    EXPECT_TRUE(disabled(264));
-    EXPECT_TRUE(disabled(261));
+    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(IDM_LOGGING), 0);
+    EXPECT_FALSE(disabled(IDM_LOG_OPEN));
+    EXPECT_TRUE(disabled(IDM_LOG_CLOSE));
+    EXPECT_TRUE(disabled(IDM_LOG_SHOW));
     LoggingWindow = 1;
-    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(262), 0);
-    EXPECT_TRUE(disabled(265));
-    EXPECT_FALSE(disabled(264));
-    EXPECT_FALSE(disabled(261));
+    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(IDM_LOGGING), 0);
+    EXPECT_TRUE(disabled(IDM_LOG_OPEN));
+    EXPECT_FALSE(disabled(IDM_LOG_CLOSE));
+    EXPECT_FALSE(disabled(IDM_LOG_SHOW));
     LoggingWindow = 0;
 }
 
 TEST_F(CommandsTest, MaximizeItemNamesTheOtherDisplayAndSwitchesToIt) {
     const auto position = [this] {
-        return static_cast<SHORT>(
-            WinSendMsg(mainWindow.menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(474, TRUE), 0));
+        return static_cast<SHORT>(WinSendMsg(mainWindow.menu, MM_ITEMPOSITIONFROMID,
+                                             MPFROM2SHORT(IDM_MAXIMIZE, TRUE), 0));
     };
     const SHORT before = position();
     char text[40];
     for (LONG maximized : {1, 0}) {
         StartMaximized = maximized;
         Commands_SetMaximizeText();
-        WinSendMsg(mainWindow.menu, MM_QUERYITEMTEXT, MPFROM2SHORT(474, sizeof text),
+        WinSendMsg(mainWindow.menu, MM_QUERYITEMTEXT, MPFROM2SHORT(IDM_MAXIMIZE, sizeof text),
                    MPFROMP(text));
         EXPECT_STREQ(text, maximized ? "~Minimize" : "~Maximize");
         EXPECT_EQ(position(), before) << "the item keeps its place";
     }
     driver_->clearMessages();
-    choose(474);
+    choose(IDM_MAXIMIZE);
     EXPECT_TRUE(sequenceMatches(driver_->messages(), {{Posted, client_, WM_BUTTON1DBLCLK, 0, 0}},
                                 {WM_BUTTON1DBLCLK}));
 }
 
 TEST_F(CommandsTest, EveryCommandBringsTheLayoutUpToDateFirst) {
-    choose(275);
+    choose(IDM_BEEP);
     ASSERT_FALSE(driver_->messages().empty());
     const RecordedMessage& first = driver_->messages().front();
     EXPECT_EQ(first.kind, Sent);
@@ -617,7 +665,7 @@ TEST_F(CommandsTest, HelpCommands) {
     ASSERT_TRUE(mainWindow.helpAvailable);
     EXPECT_EQ(WinSendMsg(client_, HM_QUERY_KEYS_HELP, 0, 0), 427u);
     driver_->clearMessages();
-    choose(426);
+    choose(IDM_USING_HELP);
     EXPECT_TRUE(sequenceMatches(
         driver_->messages(), {{Sent, mainWindow.help, HM_DISPLAY_HELP, 0, 0}}, {HM_DISPLAY_HELP}));
 }
@@ -628,12 +676,12 @@ TEST_F(CommandsTest, NewIntervalTakesEffectWhenTheMenuCloses) {
     runFor(2000); // the start-up delay ends with the first sample
     ASSERT_EQ(sampleState.sampleCount, 1u);
     ASSERT_EQ(RefreshTime, 5000u);
-    choose(430);
-    ASSERT_TRUE(checked(305));
+    choose(IDM_CLOSE_MENUS);
+    ASSERT_TRUE(checked(IDM_REFRESH_5S));
 
-    choose(310);
-    EXPECT_FALSE(checked(305)) << "the old mark goes at once";
-    EXPECT_TRUE(checked(310)) << "and the new one appears";
+    choose(IDM_REFRESH_10S);
+    EXPECT_FALSE(checked(IDM_REFRESH_5S)) << "the old mark goes at once";
+    EXPECT_TRUE(checked(IDM_REFRESH_10S)) << "and the new one appears";
     runFor(5000);
     EXPECT_EQ(sampleState.sampleCount, 2u) << "still sampling every 5 s";
 
@@ -652,7 +700,7 @@ TEST_F(CommandsTest, NewIntervalTakesEffectWhenTheMenuCloses) {
 TEST_F(CommandsTest, NoSamplesWhileTheOptionsAreOpen) {
     runFor(2000);
     ASSERT_EQ(sampleState.sampleCount, 1u);
-    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(272), 0);
+    WinSendMsg(client_, WM_INITMENU, MPFROMSHORT(IDM_OPTIONS), 0);
     runFor(60000);
     EXPECT_EQ(sampleState.sampleCount, 1u);
     // Another menu's end is not ours.
@@ -675,7 +723,7 @@ TEST_F(CommandsTest, ProcessStatusWithoutTheAnalysisComponentDoesNothing) {
         SCOPED_TRACE(open);
         LoggingWindow = open;
         driver_->clearMessages();
-        choose(114);
+        choose(IDM_PROCESS_STATUS);
         dispatchPending();
         EXPECT_EQ(gLogWinParams.cmdPending, 0u);
         EXPECT_EQ(logOpens(), 0);
@@ -690,71 +738,75 @@ TEST_F(CommandsTest, ProcessStatusOpensTheLogWindowAndFollowsAtTheNextSample) {
     LoggingWindow = 0;
     runFor(2000);
     ASSERT_EQ(logOpens(), 0);
-    choose(114);
+    choose(IDM_PROCESS_STATUS);
     EXPECT_EQ(gLogWinParams.cmdPending, 114u);
-    EXPECT_TRUE(sequenceMatches(
-        driver_->messages(), {{Sent, client_, WM_COMMAND, 114}, {Posted, client_, WM_COMMAND, 265}},
-        {WM_COMMAND}));
+    EXPECT_TRUE(sequenceMatches(driver_->messages(),
+                                {{Sent, client_, WM_COMMAND, IDM_PROCESS_STATUS},
+                                 {Posted, client_, WM_COMMAND, IDM_LOG_OPEN}},
+                                {WM_COMMAND}));
     driver_->clearMessages();
     dispatchPending(); // the posted 265 opens the window
     EXPECT_EQ(logOpens(), 1);
     EXPECT_EQ(LoggingWindow, 1);
     EXPECT_TRUE(logHeard().empty()) << "the command waits for the next sample";
     runFor(5000);
-    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{114}));
+    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{IDM_PROCESS_STATUS}));
     EXPECT_EQ(gLogWinParams.cmdPending, 0u);
 
     // Now open: it goes straight to the window, which comes to the front.
     driver_->clearMessages();
-    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(381), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-    EXPECT_TRUE(sequenceMatches(
-        driver_->messages(),
-        {{Sent, client_, WM_COMMAND},
-         {Posted, logStub.client, WM_COMMAND, 381, MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE)}},
-        {WM_COMMAND}));
+    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_SWAPPER_ANALYSIS),
+               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    EXPECT_TRUE(sequenceMatches(driver_->messages(),
+                                {{Sent, client_, WM_COMMAND},
+                                 {Posted, logStub.client, WM_COMMAND, IDM_SWAPPER_ANALYSIS,
+                                  MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE)}},
+                                {WM_COMMAND}));
     EXPECT_TRUE(driver_->frames().at(logStub.frame).activated);
     dispatchPending();
-    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{381}));
+    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{IDM_SWAPPER_ANALYSIS}));
 }
 
 TEST_F(CommandsTest, WorkingSetCommandsNeedTheirItemEnabled) {
     useFullMenu();
     analysisAvailable();
-    chooseAndRun(265);
+    chooseAndRun(IDM_LOG_OPEN);
     ASSERT_EQ(LoggingWindow, 1);
-    ASSERT_TRUE(disabled(385)) << "disabled until the logging module enables it";
+    ASSERT_TRUE(disabled(IDM_WS_PARAMETERS)) << "disabled until the logging module enables it";
     // The accelerator arrives all the same, and is ignored.
-    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(385), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_WS_PARAMETERS),
+               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     dispatchPending();
     EXPECT_TRUE(logHeard().empty());
-    WinSendMsg(mainWindow.menu, MM_SETITEMATTR, MPFROM2SHORT(385, TRUE),
+    WinSendMsg(mainWindow.menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_WS_PARAMETERS, TRUE),
                MPFROM2SHORT(MIA_DISABLED, 0));
-    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(385), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_WS_PARAMETERS),
+               MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     dispatchPending();
-    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{385}));
+    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{IDM_WS_PARAMETERS}));
 }
 
 TEST_F(CommandsTest, AFailedOpeningKeepsTheCommandPending) {
     analysisAvailable();
     fakes::useLogStub(fakes::LogStub::WithoutEntryPoint);
-    chooseAndRun(114);
+    chooseAndRun(IDM_PROCESS_STATUS);
     EXPECT_EQ(LoggingWindow, 0);
     EXPECT_EQ(gLogWinParams.cmdPending, 114u);
     fakes::useLogStub(fakes::LogStub::Working);
-    chooseAndRun(265);
+    chooseAndRun(IDM_LOG_OPEN);
     runFor(2000);
-    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{114}));
+    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{IDM_PROCESS_STATUS}));
 }
 
 TEST_F(CommandsTest, ClosingTheLogWindowKeepsItsStateAndFreesTheModule) {
     analysisAvailable();
-    chooseAndRun(265);
+    chooseAndRun(IDM_LOG_OPEN);
     ASSERT_EQ(LoggingWindow, 1);
     const HWND logFrame = logStub.frame;
 
     // The menu's Close asks the logging window, which asks the user.
-    chooseAndRun(264);
-    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{271}));
+    chooseAndRun(IDM_LOG_CLOSE);
+    EXPECT_EQ(logHeard(), (std::vector<MPARAM>{IDM_EXIT}));
     EXPECT_EQ(LoggingWindow, 1);
 
     // Its answer: the main window closes it.
@@ -772,7 +824,7 @@ TEST_F(CommandsTest, ClosingTheLogWindowKeepsItsStateAndFreesTheModule) {
     WinSendMsg(client_, UM_LOGCLOSED, 0, 0);
     EXPECT_EQ(gLogWinParams.fLogMinimized, 1);
     EXPECT_EQ(LoggingWindow, 0);
-    chooseAndRun(264);
+    chooseAndRun(IDM_LOG_CLOSE);
     EXPECT_TRUE(logHeard().empty());
 }
 
@@ -782,15 +834,15 @@ TEST_F(CommandsTest, VersionMismatchLeavesTheLogWindowClosedAndOpenable) {
     useFullMenu();
     analysisAvailable();
     logStub.noWindow = true;
-    chooseAndRun(265);
+    chooseAndRun(IDM_LOG_OPEN);
     ASSERT_EQ(LoggingWindow, 1); // the module's answer is not looked at
-    WinPostMsg(client_, WM_COMMAND, MPFROMSHORT(264), 0);
+    WinPostMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_LOG_CLOSE), 0);
     dispatchPending();
     EXPECT_EQ(LoggingWindow, 0);
     EXPECT_EQ(logFrees(), 1);
-    EXPECT_FALSE(disabled(265));
+    EXPECT_FALSE(disabled(IDM_LOG_OPEN));
     logStub.noWindow = false;
-    chooseAndRun(265);
+    chooseAndRun(IDM_LOG_OPEN);
     EXPECT_EQ(LoggingWindow, 1);
     EXPECT_NE(gLogWinParams.hwndLog, 0u);
 }
@@ -798,7 +850,9 @@ TEST_F(CommandsTest, VersionMismatchLeavesTheLogWindowClosedAndOpenable) {
 TEST_F(CommandsTest, WithoutModulesTheirCommandsDoNothing) {
     // No process list, product information, palettes or logging module:
     // nothing opens, nothing fails.
-    for (USHORT id : {476, 259, 428, 117, 118, 119, 265, 261, 264})
+    for (USHORT id :
+         {IDM_PROCESS_LIST, IDM_PRODUCT_INFO_IN_HELP, IDM_PRODUCT_INFO, IDM_TEXT_PALETTE,
+          IDM_FONT_PALETTE, IDM_BACKGROUND_PALETTE, IDM_LOG_OPEN, IDM_LOG_SHOW, IDM_LOG_CLOSE})
         chooseAndRun(id);
     EXPECT_EQ(LoggingWindow, 0);
     EXPECT_FALSE(fInfoDialogOpen);
@@ -824,20 +878,20 @@ TEST_F(CommandsTest, ExitAsksWhenConfirmationIsOn) {
         // Out of step with its item: only a refresh puts the mark on.
         FloatOnTop = 1;
         KeepVisible = 0;
-        WinSendMsg(mainWindow.menu, MM_SETITEMATTR, MPFROM2SHORT(273, TRUE),
+        WinSendMsg(mainWindow.menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_FLOAT_ON_TOP, TRUE),
                    MPFROM2SHORT(MIA_CHECKED, 0));
         if (c.answer)
             boxes_.expect(kProductTitle, "Are you sure you want to exit ?",
                           MB_YESNO | MB_ICONQUESTION, *c.answer);
         driver_->clearMessages();
-        choose(271);
+        choose(IDM_EXIT);
         boxes_.verifyDone();
         if (c.closes)
             EXPECT_TRUE(sequenceMatches(driver_->messages(), {{Posted, frame_, WM_CLOSE, 0, 0}},
                                         {WM_CLOSE}));
         else
             EXPECT_TRUE(sequenceMatches(driver_->messages(), {}, {WM_CLOSE}));
-        EXPECT_EQ(checked(273), c.closes) << "No refreshes nothing";
+        EXPECT_EQ(checked(IDM_FLOAT_ON_TOP), c.closes) << "No refreshes nothing";
         quitSeen_ = false;
         dispatchPending();
         EXPECT_EQ(quitSeen_, c.closes);

@@ -55,7 +55,7 @@ TEST_F(PlacementTest, RightClickOpensThePopupAtThePointer) {
     EXPECT_EQ(shown->request.menu, mainWindow.menu);
     EXPECT_EQ(shown->request.owner, frame_);
     EXPECT_EQ(MenuOpen, 1);
-    EXPECT_EQ(menuText(474), "~Maximize");
+    EXPECT_EQ(menuText(IDM_MAXIMIZE), "~Maximize");
     EXPECT_GE(driver_->activations(frame_), 1);
 
     // A right click while it is open only raises the window.

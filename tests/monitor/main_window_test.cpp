@@ -10,6 +10,7 @@
 #include "shared/product.h"
 #include "swapfile/swap_locator.h"
 #include "tests/support/program_fixture.h"
+#include "resources/veltrix_ids.h"
 
 #include <string>
 
@@ -52,10 +53,12 @@ TEST_F(MainWindowTest, HelpRemovesTheTopLevelProductInformationItem) {
     start();
     ASSERT_TRUE(mainWindow.helpAvailable);
     MENUITEM item;
-    EXPECT_FALSE(
-        WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(428, TRUE), MPFROMP(&item)));
-    EXPECT_TRUE(WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(259, TRUE), MPFROMP(&item)));
-    EXPECT_TRUE(WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(425, TRUE), MPFROMP(&item)));
+    EXPECT_FALSE(WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(IDM_PRODUCT_INFO, TRUE),
+                            MPFROMP(&item)));
+    EXPECT_TRUE(WinSendMsg(mainWindow.menu, MM_QUERYITEM,
+                           MPFROM2SHORT(IDM_PRODUCT_INFO_IN_HELP, TRUE), MPFROMP(&item)));
+    EXPECT_TRUE(
+        WinSendMsg(mainWindow.menu, MM_QUERYITEM, MPFROM2SHORT(IDM_HELP, TRUE), MPFROMP(&item)));
 }
 
 struct PlacementCase {
