@@ -44,7 +44,7 @@ enum class Action {
 enum class Partners { None, WhenOn, Always };
 enum class Check { None, Flag, Value, CurrentInterval, ElapsedFromNow, ElapsedFromBoot };
 enum class Disable { Never, WithoutDate, WithoutTime, WithLongDate, WhileLogOpen, WhileLogClosed };
-// Whether step 3 of every command refreshes the item, or only its submenu's opening.
+// Whether every command ends by refreshing the item, or only its submenu's opening does.
 enum class Refresh { Always, OnSubmenuOnly };
 
 struct Command {
@@ -79,8 +79,8 @@ Command special(USHORT id, USHORT submenu, SettingPlace setting, Check check,
     return {id, submenu, Action::None, setting, check, 0, 0, Partners::None, {}, disable, refresh};
 }
 
-// Every item with a state or a table command, in the order step 3 of every
-// command refreshes them; the drive letters are added where they belong.
+// Every item with a state or a table command, in the order every command
+// ends by refreshing them; the drive letters are added where they belong.
 std::vector<Command> buildCommands() {
     const SettingPlace none{};
     const unsigned changedRefit = kChanged | kRefit;
@@ -389,7 +389,8 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
     return true;
 }
 
-// Step 3: the settings that depend on others, then every menu state.
+// The end of every command: the settings that depend on others, then every
+// menu state.
 void consolidate() {
     Date2ndLine = Date2ndLine && DisplayDate ? 1 : 0;
     Time2ndLine = Time2ndLine && DisplayTime ? 1 : 0;

@@ -362,7 +362,7 @@ void RememberLoggingWindowForSave() {
 }
 
 void NormaliseSettings() {
-    // 1. Down to the nearest interval the menu offers.
+    // Down to the nearest interval the menu offers.
     const ULONG allowed[] = {60000, 30000, 20000, 10000, 5000, 3000, 2000};
     ULONG refresh = 1000;
     for (ULONG a : allowed)
@@ -371,25 +371,25 @@ void NormaliseSettings() {
             break;
         }
     RefreshTime = refresh;
-    // 2.
+    // Seconds only with the time.
     TimeWithSeconds = product(TimeWithSeconds, DisplayTime);
-    // 3. At most one of the minimized display's contents.
+    // At most one of the minimized display's contents.
     const long long shown =
         static_cast<long long>(SwapSizeOnly) + FreeSpaceOnly + SwapAndFree + Alternate;
     if (shown > 1) {
         SwapSizeOnly = FreeSpaceOnly = SwapAndFree = 0;
         Alternate = 1;
     }
-    // 4. A window in a corner keeps no edge of its own.
+    // A window in a corner keeps no edge of its own.
     if (AttachedToCorner != 0 && (FixeTitleBar != 0 || RightBorderFixed != 0))
         FixeTitleBar = RightBorderFixed = 0;
-    // 5.
+    // The date on the second line only with the date.
     Date2ndLine = product(Date2ndLine, DisplayDate);
-    // 6.
+    // One form of the volume label, the lower case one first.
     if (VolumeLabelLower != 0) VolumeLabel = 0;
-    // 7.
+    // One form of the drive size, in bytes first.
     if (DriveSize != 0) DriveSizeMb = 0;
-    // 8.
+    // Local only and remote only together mean all drives.
     if (static_cast<long long>(LocalDrives) + RemoteDrives > 1) LocalDrives = RemoteDrives = 0;
 }
 
