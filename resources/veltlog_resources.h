@@ -1,0 +1,9 @@
+// The logging module's resources: its window's menu and accelerator table,
+// registered under the module's own handle when its window is created.
+#pragma once
+
+#include "resources/veltlog_ids.h"
+
+// Registers the menu and accelerator table ID_LOG_WINDOW under hmod; calling
+// it again replaces them.
+void registerVeltlogResources(HMODULE hmod);
