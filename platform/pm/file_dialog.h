@@ -10,6 +10,9 @@
 constexpr ULONG CCHMAXPATH = 4096;
 
 // Dialog flags (FILEDLG::fl). An open dialog is the default.
+// FDS_PRELOAD_VOLINFO and FDS_ENABLEFILELB are taken and change nothing
+// here: the dialog lists no drives with labels, and its file list is
+// usable in both kinds of dialog.
 constexpr ULONG FDS_CENTER = 0x0001;          // centred over its parent, else at (x, y)
 constexpr ULONG FDS_PRELOAD_VOLINFO = 0x0020; // drives' labels read before it shows
 constexpr ULONG FDS_OPEN_DIALOG = 0x0100;
