@@ -13,6 +13,9 @@ using CHAR = char;
 using BYTE = std::uint8_t;
 using BOOL = std::uint32_t;
 using APIRET = ULONG;
+// An unsigned integer as wide as a pointer: clipboard data handles carry
+// the address of their block in it.
+using ULONG_PTR = std::uintptr_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -26,6 +29,7 @@ using HPS = LHANDLE;
 using HMODULE = LHANDLE;
 using HINI = LHANDLE;
 using HEV = LHANDLE;
+using HPOINTER = LHANDLE;
 using NULLHANDLE_T = LHANDLE;
 constexpr LHANDLE NULLHANDLE = 0;
 

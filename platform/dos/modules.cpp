@@ -15,6 +15,8 @@
 namespace {
 
 std::map<HMODULE, void*> loaded;
+// The library file each loaded module came from, for DosQueryModuleHandle.
+std::map<HMODULE, std::string> loadedFiles;
 HMODULE nextModule = 1;
 std::string lastError;
 
@@ -38,6 +40,16 @@ std::vector<std::string> libraryPath() {
     return dirs;
 }
 
+// The library file of a module name: "VELTLOG" is libveltlog.so. Names
+// are not paths: an empty name or one with a slash has none.
+std::string libraryFileOf(const char* moduleName) {
+    if (!moduleName || !*moduleName || std::strchr(moduleName, '/')) return {};
+    std::string file = "lib";
+    for (const char* p = moduleName; *p; ++p)
+        file += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return file + ".so";
+}
+
 void setFailName(char* failName, ULONG cb, const char* name) {
     if (!failName || cb == 0) return;
     std::strncpy(failName, name ? name : "", cb - 1);
@@ -48,15 +60,12 @@ void setFailName(char* failName, ULONG cb, const char* name) {
 
 APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, HMODULE* phmod) {
     if (phmod) *phmod = NULLHANDLE;
-    if (!moduleName || !*moduleName || !phmod || std::strchr(moduleName, '/')) {
+    const std::string file = libraryFileOf(moduleName);
+    if (file.empty() || !phmod) {
         setFailName(failName, cbFailName, moduleName);
         lastError = "not a module name";
         return ERROR_INVALID_NAME;
     }
-    std::string file = "lib";
-    for (const char* p = moduleName; *p; ++p)
-        file += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    file += ".so";
 
     lastError = file + ": not found along LIBPATH";
     for (const std::string& dir : libraryPath()) {
@@ -72,6 +81,7 @@ APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, H
         }
         const HMODULE hmod = nextModule++;
         loaded[hmod] = handle;
+        loadedFiles[hmod] = file;
         *phmod = hmod;
         lastError.clear();
         return NO_ERROR;
@@ -85,7 +95,22 @@ APIRET DosFreeModule(HMODULE hmod) {
     if (it == loaded.end()) return ERROR_INVALID_HANDLE;
     dlclose(it->second);
     loaded.erase(it);
+    loadedFiles.erase(hmod);
     return NO_ERROR;
+}
+
+APIRET DosQueryModuleHandle(const char* moduleName, HMODULE* phmod) {
+    if (!phmod) return ERROR_INVALID_PARAMETER;
+    *phmod = NULLHANDLE;
+    const std::string file = libraryFileOf(moduleName);
+    if (file.empty()) return ERROR_MOD_NOT_FOUND;
+    // Handles only grow, so the first match is the earliest load still held.
+    for (const auto& [hmod, loadedFile] : loadedFiles)
+        if (loadedFile == file) {
+            *phmod = hmod;
+            return NO_ERROR;
+        }
+    return ERROR_MOD_NOT_FOUND;
 }
 
 APIRET DosQueryProcAddr(HMODULE hmod, ULONG, const char* procName, PFN* ppfn) {

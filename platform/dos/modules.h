@@ -18,6 +18,12 @@ using PFN = void (*)();
 // loader's reason is kept for moduleLoadError().
 APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, HMODULE* phmod);
 APIRET DosFreeModule(HMODULE hmod);
+// The handle DosLoadModule gave the module of that name while it is loaded
+// (the name is matched as DosLoadModule matches it, so "veltlog" finds
+// "VELTLOG"; loaded twice, the earlier load's handle). None loaded, or a
+// name that is no module name: ERROR_MOD_NOT_FOUND and *phmod NULLHANDLE;
+// phmod null: ERROR_INVALID_PARAMETER.
+APIRET DosQueryModuleHandle(const char* moduleName, HMODULE* phmod);
 // The entry point of that name (ordinal 0) in a loaded module.
 APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, const char* procName, PFN* ppfn);
 

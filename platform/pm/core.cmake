@@ -1,10 +1,17 @@
-# Windows, the queue and timers, input, tracking, message boxes, painting and
-# presentation parameters, and both drivers.
+# Windows, the queue and timers, input, tracking, message boxes, the
+# clipboard, the file dialog and the pointer, painting and presentation
+# parameters, and both drivers.
 target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clipboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_clipboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_file_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/null_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_input.cpp

@@ -107,6 +107,9 @@ BOOL WinTerminate(HAB) {
     s.popup.reset();
     s.track = nullptr;
     s.responder = nullptr;
+    s.fileDialogResponder = nullptr;
+    clipboardTerminate();
+    pointerTerminate();
     s.queueCreated = false;
     s.initialized = false;
     s.driver.reset();
@@ -192,6 +195,7 @@ std::uint64_t timerDueWithin(std::uint64_t earliest, std::uint64_t slackMs) {
 void runQueueOnce() {
     QMSG m;
     if (!takeMessage(&m, 0, 0, 0, true)) {
+        pointerBeforeWaiting();
         currentDriver().waitForEvents(nextTimerDue());
         if (!takeMessage(&m, 0, 0, 0, true)) return;
     }
@@ -267,6 +271,7 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
         }
         currentDriver().pollEvents();
         if (takeMessage(pqmsg, hwndFilter, msgFirst, msgLast, true)) return pqmsg->msg != WM_QUIT;
+        pointerBeforeWaiting();
         if (!currentDriver().waitForEvents(nextTimerDue())) {
             std::fprintf(stderr, "WinGetMsg: nothing is queued and nothing can arrive\n");
             std::abort();

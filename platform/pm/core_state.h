@@ -116,6 +116,7 @@ struct State {
     std::vector<Timer> timers;
     std::set<HWND> paintPending;
     MessageBoxResponder responder;
+    FileDialogResponder fileDialogResponder;
     PaintState paint;
     // Activation and focus (pm.h).
     HWND active = 0;
@@ -166,6 +167,13 @@ UCHAR fallbackScanCode(USHORT vkey, USHORT ch);
 // every window inside it.
 void controlMayHaveChanged(HWND hwnd);
 void controlsMayHaveChangedIn(HWND hwnd);
+// The clipboard and the pointer at WinTerminate: the clipboard frees what
+// it holds (clipboard.cpp), the pointer is the arrow again (pointer.cpp).
+void clipboardTerminate();
+void pointerTerminate();
+// The queue is about to wait for input: a pointer the program set gives
+// way to the windows' own (pointer.cpp).
+void pointerBeforeWaiting();
 // Painting's part of the window system's life (paint.cpp).
 MRESULT dispatchPaint(const QMSG& message);
 void forgetPresentationSpacesOf(HWND hwnd);

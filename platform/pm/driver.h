@@ -152,6 +152,20 @@ struct ControlDescription {
     bool operator==(const ControlDescription&) const = default;
 };
 
+// What the desktop's clipboard holds, as a driver sees it.
+struct DesktopClipboard {
+    // Still what the window system last handed over: the program's own
+    // data is the answer.
+    bool ours = true;
+    // Otherwise the text another program put there, in the platform's form
+    // (UTF-8 bytes, "\r\n" line ends), if what it put there is text.
+    std::optional<std::string> text;
+};
+
+// The shapes of the mouse pointer (pointer.h): the windows' own arrow, or
+// one the program set.
+enum class PointerShape { Arrow, Text, Wait, Move, Hidden };
+
 class Driver {
   public:
     virtual ~Driver() = default;
@@ -236,6 +250,27 @@ class Driver {
     virtual void controlFocused(HWND control) = 0;
     // A modal dialog starts or ends: its owner takes no input meanwhile.
     virtual void dialogModal(HWND dialog, bool on) = 0;
+
+    // The desktop's clipboard. When the program closes the clipboard after
+    // changing it, the window system hands over what it left there: its
+    // text (the CF_TEXT bytes as the program wrote them, "\r\n" line ends,
+    // without the NUL) or nothing at all.
+    virtual void clipboardTextSet(const std::string& text) = 0;
+    virtual void clipboardEmptied() = 0;
+    // What the desktop's clipboard holds now (asked only when the program
+    // reads the clipboard: reading another program's data may take a
+    // round trip).
+    virtual DesktopClipboard clipboardContents() = 0;
+
+    // The standard file dialog: shows it, calls runQueueOnce until the user
+    // answers, and answers the full name chosen (the bytes the file system
+    // names it by), or nothing when cancelled. runQueueOnce answers false
+    // once the program is ending: the dialog then gives way as cancelled.
+    virtual std::optional<std::string> runFileDialog(const FileDialogRequest& request,
+                                                     const std::function<bool()>& runQueueOnce) = 0;
+
+    // The mouse pointer over the program's windows, told when it changes.
+    virtual void pointerShapeChanged(PointerShape shape) = 0;
 
     // Observation hooks for tests.
     virtual void messageSent(const QMSG&) {}

@@ -59,6 +59,35 @@ ULONG NullDriver::runMessageBox(const MessageBoxRequest& request, const std::fun
     return MBID_ERROR;
 }
 
+std::optional<std::string> NullDriver::runFileDialog(const FileDialogRequest& request,
+                                                     const std::function<bool()>&) {
+    std::fprintf(stderr, "file dialog nobody answers (%s)\n", request.saveAs ? "save as" : "open");
+    unansweredFileDialogs_.push_back(request);
+    return std::nullopt;
+}
+
+void NullDriver::clipboardTextSet(const std::string& text) {
+    desktopClipboard_ = text;
+    clipboardOurs_ = true;
+    ++clipboardHandovers_;
+}
+
+void NullDriver::clipboardEmptied() {
+    desktopClipboard_.reset();
+    clipboardOurs_ = false;
+    ++clipboardHandovers_;
+}
+
+DesktopClipboard NullDriver::clipboardContents() {
+    if (clipboardOurs_) return DesktopClipboard{true, std::nullopt};
+    return DesktopClipboard{false, desktopClipboard_};
+}
+
+void NullDriver::pointerShapeChanged(PointerShape shape) {
+    pointer_ = shape;
+    pointerChanges_.push_back(shape);
+}
+
 void NullDriver::messageSent(const QMSG& m) {
     messages_.push_back({RecordedMessage::Kind::Sent, m.hwnd, m.msg, m.mp1, m.mp2});
 }

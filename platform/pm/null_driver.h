@@ -131,6 +131,12 @@ class NullDriver final : public Driver {
     void listCleared(HWND list) override;
     void controlFocused(HWND control) override;
     void dialogModal(HWND dialog, bool on) override;
+    void clipboardTextSet(const std::string& text) override;
+    void clipboardEmptied() override;
+    DesktopClipboard clipboardContents() override;
+    std::optional<std::string> runFileDialog(const FileDialogRequest& request,
+                                             const std::function<bool()>& runQueueOnce) override;
+    void pointerShapeChanged(PointerShape shape) override;
 
     // ---- Acting like the user: the same entry points the Qt driver feeds.
 
@@ -216,6 +222,26 @@ class NullDriver final : public Driver {
     // Dialogs running modally now, whose owners take no input.
     const std::set<HWND>& modalDialogs() const { return modal_; }
 
+    // The desktop's clipboard: the text on it now (nothing: empty), how
+    // often the window system handed it over, and another program putting
+    // something there (text, or nothing for data that is not text).
+    const std::optional<std::string>& desktopClipboard() const { return desktopClipboard_; }
+    int clipboardHandovers() const { return clipboardHandovers_; }
+    void setClipboardFromElsewhere(std::optional<std::string> text) {
+        desktopClipboard_ = std::move(text);
+        clipboardOurs_ = false;
+    }
+
+    // File dialogs that appeared with no responder to answer them (they
+    // answer "cancelled").
+    const std::vector<FileDialogRequest>& unansweredFileDialogs() const {
+        return unansweredFileDialogs_;
+    }
+
+    // The pointer shown now, and each change the window system told.
+    PointerShape pointer() const { return pointer_; }
+    const std::vector<PointerShape>& pointerChanges() const { return pointerChanges_; }
+
     const std::map<HWND, ShownFrame>& frames() const { return frames_; }
     const std::vector<RecordedMessage>& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
@@ -269,6 +295,12 @@ class NullDriver final : public Driver {
     std::set<HWND> modal_;
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;
+    std::vector<FileDialogRequest> unansweredFileDialogs_;
+    std::optional<std::string> desktopClipboard_;
+    bool clipboardOurs_ = false;
+    int clipboardHandovers_ = 0;
+    PointerShape pointer_ = PointerShape::Arrow;
+    std::vector<PointerShape> pointerChanges_;
     std::set<HWND> covered_;
     std::map<HWND, int> activations_, deactivations_;
     std::optional<ShownPopup> popup_;

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/pm/qt_controls.h"
+#include "platform/pm/qt_desktop.h"
 #include "platform/pm/qt_frames.h"
 #include "platform/pm/qt_input.h"
 #include "platform/pm/qt_menu.h"
@@ -531,6 +532,8 @@ class QtDriver final : public Driver {
         controls_ =
             std::make_unique<QtControls>([this](HWND frame) -> QWidget* { return find(frame); });
         termination_ = std::make_unique<TerminationWatch>();
+        clipboard_ = std::make_unique<QtClipboard>();
+        pointer_ = std::make_unique<QtPointer>();
     }
 
     ~QtDriver() override {
@@ -538,6 +541,8 @@ class QtDriver final : public Driver {
             delete f;
         frames_.clear();
         controls_.reset();
+        pointer_.reset();
+        clipboard_.reset();
         termination_.reset();
         popup_.reset();
         input_.reset();
@@ -739,6 +744,17 @@ class QtDriver final : public Driver {
         return answer;
     }
 
+    void clipboardTextSet(const std::string& text) override { clipboard_->setText(text); }
+    void clipboardEmptied() override { clipboard_->empty(); }
+    DesktopClipboard clipboardContents() override { return clipboard_->contents(); }
+
+    std::optional<std::string> runFileDialog(const FileDialogRequest& request,
+                                             const std::function<bool()>& runQueueOnce) override {
+        return runQtFileDialog(request, runQueueOnce);
+    }
+
+    void pointerShapeChanged(PointerShape shape) override { pointer_->show(shape); }
+
     QtFrame* find(HWND frame) {
         auto it = frames_.find(frame);
         return it == frames_.end() ? nullptr : it->second;
@@ -755,6 +771,8 @@ class QtDriver final : public Driver {
     std::unique_ptr<QtInput> input_;
     std::unique_ptr<QtPopupMenu> popup_;
     std::unique_ptr<QtControls> controls_;
+    std::unique_ptr<QtClipboard> clipboard_;
+    std::unique_ptr<QtPointer> pointer_;
     QPointer<QtFrame> tracked_;
     QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;

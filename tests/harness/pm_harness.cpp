@@ -61,6 +61,29 @@ void MessageBoxScript::verifyDone() {
     steps_.clear();
 }
 
+void FileDialogScript::install() {
+    platform::pm::setFileDialogResponder(
+        [this](const platform::pm::FileDialogRequest& dialog) -> std::optional<std::string> {
+            shown_.push_back(dialog);
+            if (steps_.empty()) {
+                ADD_FAILURE() << "unexpected file dialog (flags 0x" << std::hex << dialog.flags
+                              << ") titled \"" << dialog.title << "\"";
+                return std::nullopt;
+            }
+            Step step = steps_.front();
+            steps_.pop_front();
+            EXPECT_EQ(dialog.flags, step.flags) << "flags of the file dialog";
+            EXPECT_EQ(dialog.title, step.title) << "title of the file dialog";
+            return step.choice;
+        });
+}
+
+void FileDialogScript::verifyDone() {
+    for (const Step& s : steps_)
+        ADD_FAILURE() << "file dialog never shown (flags 0x" << std::hex << s.flags << ")";
+    steps_.clear();
+}
+
 namespace {
 
 std::string describe(RecordedMessage::Kind kind, HWND hwnd, ULONG msg, std::optional<MPARAM> mp1,
@@ -118,11 +141,14 @@ void PmTest::SetUp() {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
     boxes_.install();
+    fileDialogs_.install();
 }
 
 void PmTest::TearDown() {
     boxes_.verifyDone();
+    fileDialogs_.verifyDone();
     EXPECT_TRUE(driver_->unansweredBoxes().empty());
+    EXPECT_TRUE(driver_->unansweredFileDialogs().empty());
     EXPECT_EQ(driver_->takeUnansweredTracks(), 0) << "a WinTrackRect had no script";
     WinDestroyMsgQueue(hmq_);
     WinTerminate(hab_);

@@ -48,6 +48,33 @@ class MessageBoxScript {
     std::vector<platform::pm::MessageBoxRequest> shown_;
 };
 
+// File dialogs the test expects, in order: each with the flags and title
+// it must have and the file to choose (a full path) or nothing to cancel.
+// A dialog nobody expected, one with other flags or title, or answers left
+// over fail the test.
+class FileDialogScript {
+  public:
+    struct Step {
+        ULONG flags;
+        std::string title;
+        std::optional<std::string> choice;
+    };
+
+    void choose(ULONG flags, std::string title, std::string fullPath) {
+        steps_.push_back({flags, std::move(title), std::move(fullPath)});
+    }
+    void cancel(ULONG flags, std::string title) {
+        steps_.push_back({flags, std::move(title), std::nullopt});
+    }
+    void install();
+    void verifyDone();
+    const std::vector<platform::pm::FileDialogRequest>& shown() const { return shown_; }
+
+  private:
+    std::deque<Step> steps_;
+    std::vector<platform::pm::FileDialogRequest> shown_;
+};
+
 // One row of an expected message sequence; unset parameters match anything.
 struct Expect {
     RecordedMessage::Kind kind;
@@ -80,6 +107,7 @@ class PmTest : public ::testing::Test {
     platform::VirtualClock clock_;
     platform::pm::NullDriver* driver_ = nullptr;
     MessageBoxScript boxes_;
+    FileDialogScript fileDialogs_;
     HAB hab_ = NULLHANDLE;
     HMQ hmq_ = NULLHANDLE;
 };
