@@ -1,17 +1,15 @@
 #include "swapfile/swap_locator.h"
 
 #include "platform/dos/dos.h"
-#include "platform/dos/drives.h"
 #include "platform/pm/pm.h"
 #include "shared/product.h"
 #include "swapfile/command_line.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
+#include <utility>
 
 std::string SwapFilePath;
 int SwapDriveNumber = 0;
@@ -38,14 +36,14 @@ void showLocatorMessage(const char* format, const std::string& configSys, ULONG 
 // Reads the file the way a text-mode stream does: CR LF arrives as LF.
 class TextReader {
   public:
-    explicit TextReader(std::FILE* f) : f_(f) {}
+    explicit TextReader(HFILE file) : file_(file) {}
 
     // As fgets: up to max-1 characters, ending after a line break.
     bool readChunk(char* buffer, std::size_t max) {
         std::size_t n = 0;
         while (n + 1 < max) {
             int c = next();
-            if (c == EOF) break;
+            if (c == kEnd) break;
             buffer[n++] = static_cast<char>(c);
             if (c == '\n') break;
         }
@@ -54,16 +52,35 @@ class TextReader {
     }
 
   private:
+    static constexpr int kEnd = -1;
+
+    int byte() {
+        if (at_ == filled_) {
+            ULONG got = 0;
+            if (DosRead(file_, buffer_, sizeof buffer_, &got) != NO_ERROR || got == 0)
+                return kEnd;
+            filled_ = got;
+            at_ = 0;
+        }
+        return static_cast<unsigned char>(buffer_[at_++]);
+    }
+
     int next() {
-        int c = std::fgetc(f_);
+        if (pending_ != kNone) return std::exchange(pending_, kNone);
+        int c = byte();
         if (c != '\r') return c;
-        int d = std::fgetc(f_);
+        int d = byte();
         if (d == '\n') return '\n';
-        if (d != EOF) std::ungetc(d, f_);
+        if (d != kEnd) pending_ = d;
         return c;
     }
 
-    std::FILE* f_;
+    static constexpr int kNone = -2;
+    HFILE file_;
+    char buffer_[4096];
+    ULONG filled_ = 0;
+    ULONG at_ = 0;
+    int pending_ = kNone;
 };
 
 // A line whose first non-blank characters are its first "REM".
@@ -92,22 +109,13 @@ std::optional<std::string> swapPathOf(char* line) {
     return path;
 }
 
-// The Linux file behind a CONFIG.SYS name: a drive path through the drive
-// map, anything else as given.
-std::string fileOf(const std::string& configSys) {
-    const bool drivePath = configSys.size() >= 2 && configSys[1] == ':' &&
-                           std::isalpha(static_cast<unsigned char>(configSys[0]));
-    if (!drivePath) return configSys;
-    return platform::drives::resolve(configSys).value_or(std::string());
-}
-
-std::FILE* openConfigSys(const std::string& configSys) {
-    const std::string file = fileOf(configSys);
-    if (file.empty()) return nullptr;
-    std::error_code ec;
-    // A directory opens on Linux but is no file to read.
-    if (std::filesystem::is_directory(file, ec)) return nullptr;
-    return std::fopen(file.c_str(), "r");
+HFILE openConfigSys(const std::string& configSys) {
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    if (DosOpen(configSys.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+        return NULLHANDLE;
+    return file;
 }
 
 } // namespace
@@ -117,10 +125,9 @@ std::string bootConfigSysPath() {
     DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &bootDrive, sizeof bootDrive);
     // The boot drive's root holds no CONFIG.SYS on Linux: the user's own
     // configuration directory stands in for it.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return std::string(config) + "/veltrix/CONFIG.SYS";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config/veltrix/CONFIG.SYS";
+    char config[512];
+    if (DosQueryConfigDirectory(config, sizeof config, FALSE) == NO_ERROR)
+        return std::string(config) + "/CONFIG.SYS";
     return std::string(1, static_cast<char>('A' + (bootDrive ? bootDrive : 3) - 1)) +
            ":\\CONFIG.SYS";
 }
@@ -130,8 +137,8 @@ void locateSwapFile(std::string& swapFilePath) {
     // it would read some other file than the one the user named.
     const std::string configSys = !ConfigSysPath.empty() ? ConfigSysPath : bootConfigSysPath();
 
-    std::FILE* f = openConfigSys(configSys);
-    if (!f) {
+    const HFILE file = openConfigSys(configSys);
+    if (file == NULLHANDLE) {
         showLocatorMessage(kCannotOpenText, configSys, MB_OK | MB_ICONEXCLAMATION);
         swapFilePath.clear();
         return;
@@ -139,7 +146,7 @@ void locateSwapFile(std::string& swapFilePath) {
 
     bool fromStatement = false;
     char line[kLineBuffer];
-    TextReader reader(f);
+    TextReader reader(file);
     while (reader.readChunk(line, sizeof line)) {
         // Text functions see a line only up to a NUL byte, as they always did.
         for (char* p = line; *p; ++p)
@@ -151,7 +158,7 @@ void locateSwapFile(std::string& swapFilePath) {
             break; // the first statement wins
         }
     }
-    std::fclose(f);
+    DosClose(file);
 
     if (swapFilePath.empty()) {
         char found[512] = "";

@@ -35,11 +35,8 @@ std::mutex mapLock;
 DriveMap driveMap;
 
 std::string drivesFilePath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/veltrix/drives";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/veltrix/drives";
-    return {};
+    const std::string dir = platform::dos::configDirectory(false);
+    return dir.empty() ? std::string() : dir + "/drives";
 }
 
 void warnAbout(const std::string& problems, const std::string& where) {

@@ -4,6 +4,9 @@
 #include "platform/pm/profile.h"
 #include "platform/pm/profile_format.h"
 
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +69,11 @@ ReadResult readWhole(const std::string& path, std::string& out) {
     }
     ::close(fd);
     return ReadResult::Ok;
+}
+
+std::string baseName(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -161,7 +169,9 @@ ULONG copyText(const char* text, std::size_t len, char* buffer, ULONG cb) {
 
 HINI PrfOpenProfile(HAB, const char* fileName) {
     if (fileName == nullptr || *fileName == '\0') return NULLHANDLE;
-    std::string path = fileName;
+    const auto named = platform::drives::linuxPathOf(fileName);
+    if (!named || named->empty()) return NULLHANDLE;
+    std::string path = *named;
     // Absolute, so that a later change of directory writes the same file.
     if (path.front() != '/') {
         if (char* cwd = ::getcwd(nullptr, 0)) {
@@ -169,9 +179,15 @@ HINI PrfOpenProfile(HAB, const char* fileName) {
             std::free(cwd);
         }
     }
-    if (char* real = ::realpath(fileName, nullptr)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
         path = real;
         std::free(real);
+    }
+    // A profile whose directory cannot take new files (the rename needs
+    // that) lives in the configuration directory under the same name.
+    if (!prf::directoryWritable(path)) {
+        const std::string dir = prf::userDirectory();
+        if (!dir.empty()) path = dir + "/" + baseName(*named);
     }
     std::string text;
     ReadResult r = readWhole(path, text);
@@ -265,19 +281,9 @@ bool directoryWritable(const std::string& filePath) {
 }
 
 std::string userDirectory() {
-    std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && x[0] == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/')
-        base = std::string(h) + "/.config";
-    else
-        return {};
-    ::mkdir(base.c_str(), 0700);
-    const std::string dir = base + "/veltrix";
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-    return dir;
+    char dir[4096];
+    return DosQueryConfigDirectory(dir, sizeof dir, TRUE) == NO_ERROR ? std::string(dir)
+                                                                         : std::string();
 }
 
 void setCommitHookForTests(void (*hook)(const char*)) {

@@ -6,10 +6,12 @@
 
 #include <string>
 
-// Opens (reading it whole) or creates the profile file at a Linux path.
-// Returns 0 when the file can neither be read nor created, is not a
-// regular file, or is larger than kProfileMaxBytes; such a file is never
-// written.
+// Opens (reading it whole) or creates the profile file at a drive path or
+// a Linux path. A profile whose directory cannot take new files lives in
+// the configuration directory (DosQueryConfigDirectory) under the same
+// file name instead. Returns 0 when the file can neither be read nor
+// created, is not a regular file, or is larger than kProfileMaxBytes; such
+// a file is never written.
 HINI PrfOpenProfile(HAB hab, const char* fileName);
 
 // Copies the value of key in app into buffer (at most cbBuffer - 1 bytes
@@ -44,8 +46,8 @@ constexpr unsigned long kProfileMaxBytes = 1024ul * 1024;
 namespace platform::profile {
 // Whether new files can be created in the directory that holds filePath.
 bool directoryWritable(const std::string& filePath);
-// $XDG_CONFIG_HOME/veltrix (default ~/.config/veltrix), created when
-// missing; empty when there is no such place.
+// The configuration directory, created when missing; empty when there is
+// no such place.
 std::string userDirectory();
 // Tests: called with the temporary file's path after it was synced and
 // before it replaces the profile (a test ends the process there).

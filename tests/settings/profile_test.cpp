@@ -104,7 +104,27 @@ TEST(ProfileStore, QueriesTruncateAndList) {
 TEST(ProfileStore, FilesThatCannotBeProfiles) {
     TempDir dir;
     EXPECT_EQ(PrfOpenProfile(0, dir.path().c_str()), NULLHANDLE) << "a directory";
-    EXPECT_EQ(PrfOpenProfile(0, dir.file("no/such/dir/p.ini").c_str()), NULLHANDLE);
+    {
+        // A directory that cannot take the file: the configuration
+        // directory does, and without one there is no profile.
+        const char* saved = getenv("XDG_CONFIG_HOME");
+        const std::string keep = saved ? saved : "";
+        setenv("XDG_CONFIG_HOME", dir.file("cfg").c_str(), 1);
+        const HINI h = PrfOpenProfile(0, dir.file("no/such/dir/p.ini").c_str());
+        EXPECT_NE(h, NULLHANDLE);
+        EXPECT_TRUE(fs::exists(dir.file("cfg/veltrix/p.ini")));
+        PrfCloseProfile(h);
+        setenv("XDG_CONFIG_HOME", "relative", 1);
+        const char* home = getenv("HOME");
+        const std::string keepHome = home ? home : "";
+        unsetenv("HOME");
+        EXPECT_EQ(PrfOpenProfile(0, dir.file("no/such/dir/q.ini").c_str()), NULLHANDLE);
+        if (home) setenv("HOME", keepHome.c_str(), 1);
+        if (saved)
+            setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
     EXPECT_EQ(PrfOpenProfile(0, ""), NULLHANDLE);
     // Enormous: refused, and left as it is.
     const std::string big = dir.file("big.ini");
@@ -207,6 +227,9 @@ TEST(ProfileStore, FullDiskLeavesTheOldFile) {
     EXPECT_TRUE(leftovers(dir).empty()) << "the temporary file is removed";
 }
 
+// A profile whose directory cannot take new files lives in the
+// configuration directory under the same name; without one it is opened
+// and read but cannot be saved.
 TEST(ProfileStore, ReadOnlyDirectory) {
     TempDir dir;
     const std::string sub = dir.file("ro");
@@ -216,21 +239,32 @@ TEST(ProfileStore, ReadOnlyDirectory) {
     TempDir::write(path, old);
     chmod(path.c_str(), 0644);
     chmod(sub.c_str(), 0555);
+    const std::string config = dir.file("cfg");
+    fs::create_directory(config);
+    chmod(config.c_str(), 0777);
     const int rc = inChild(
         [&] {
             if (platform::profile::directoryWritable(path)) return 5;
-            if (PrfOpenProfile(0, (sub + "/new.ini").c_str()) != NULLHANDLE) return 1;
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             const HINI h = PrfOpenProfile(0, path.c_str());
             if (h == NULLHANDLE) return 2;
-            char buf[8];
-            PrfQueryProfileString(h, "A", "k", "", buf, sizeof buf);
-            if (std::string(buf) != "1") return 3;
             PrfWriteProfileString(h, "A", "k", "2");
-            return PrfCloseProfile(h) ? 4 : 0;
+            if (!PrfCloseProfile(h)) return 4;
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("HOME");
+            if (PrfOpenProfile(0, (sub + "/new.ini").c_str()) != NULLHANDLE) return 1;
+            const HINI r = PrfOpenProfile(0, path.c_str());
+            if (r == NULLHANDLE) return 6;
+            char buf[8];
+            PrfQueryProfileString(r, "A", "k", "", buf, sizeof buf);
+            if (std::string(buf) != "1") return 3;
+            PrfWriteProfileString(r, "A", "k", "3");
+            return PrfCloseProfile(r) ? 7 : 0;
         },
         true);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(TempDir::read(path), old);
+    EXPECT_EQ(TempDir::read(config + "/veltrix/p.ini"), "[A]\nk=2\n");
 }
 
 TEST(ProfileStore, VanishedDirectory) {
