@@ -6,11 +6,13 @@
 #include "resources/veltrix_resources.h"
 #include "shared/product.h"
 
+#include <utility>
+
 namespace {
 
 HAB hab = NULLHANDLE;
 HMQ hmq = NULLHANDLE;
-HEV instanceGuard = NULLHANDLE; // held for the life of the process, never closed
+HEV instanceGuard = NULLHANDLE; // held until the settings are saved at the end
 
 constexpr ULONG kMainFrameFlags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
 constexpr ULONG kMainResources = 256;
@@ -52,6 +54,10 @@ int runVeltrix(int argc, char** argv) {
     }
 
     if (frame) WinDestroyWindow(frame);
+    // The settings are saved now: a new copy may start, even while a worker
+    // of this one still waits in the kernel for a dead drive (the process
+    // is not gone until it comes back).
+    if (instanceGuard != NULLHANDLE) DosCloseEventSem(std::exchange(instanceGuard, NULLHANDLE));
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return 0;

@@ -5,6 +5,7 @@
 #include "shared/product.h"
 #include "swapfile/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,9 @@ int SwapDriveNumber = 0;
 namespace {
 
 constexpr std::size_t kLineBuffer = 128; // one read takes at most 127 characters
+// Far beyond any real CONFIG.SYS (a few KB); the rest of a larger file is
+// not looked at, so that a huge or endless one cannot hold the start.
+constexpr ULONG kConfigSysMaxBytes = 1024 * 1024;
 
 constexpr const char* kCannotOpenText =
     "Could not open the file: %s !\n"
@@ -56,10 +60,12 @@ class TextReader {
 
     int byte() {
         if (at_ == filled_) {
+            if (total_ >= kConfigSysMaxBytes) return kEnd;
             ULONG got = 0;
-            if (DosRead(file_, buffer_, sizeof buffer_, &got) != NO_ERROR || got == 0)
-                return kEnd;
+            const ULONG want = std::min<ULONG>(sizeof buffer_, kConfigSysMaxBytes - total_);
+            if (DosRead(file_, buffer_, want, &got) != NO_ERROR || got == 0) return kEnd;
             filled_ = got;
+            total_ += got;
             at_ = 0;
         }
         return static_cast<unsigned char>(buffer_[at_++]);
@@ -80,6 +86,7 @@ class TextReader {
     char buffer_[4096];
     ULONG filled_ = 0;
     ULONG at_ = 0;
+    ULONG total_ = 0;
     int pending_ = kNone;
 };
 

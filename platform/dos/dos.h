@@ -194,9 +194,12 @@ constexpr ULONG DSK_BLOCKREMOVABLE = 0x20;
 
 // Files are opened for reading only: OPEN_ACTION_OPEN_IF_EXISTS with
 // OPEN_ACCESS_READONLY. The name is a drive path (S:\CONFIG.SYS, resolved
-// through the drive map) or a Linux path. A missing file answers
-// ERROR_FILE_NOT_FOUND, an unmapped drive ERROR_PATH_NOT_FOUND, a
-// directory or a file we may not read ERROR_ACCESS_DENIED.
+// through the drive map) or a Linux path. Only regular files open: a
+// directory, a FIFO or a device (/dev/zero) answers ERROR_ACCESS_DENIED at
+// once, as does a file we may not read; a missing file answers
+// ERROR_FILE_NOT_FOUND, an unmapped drive ERROR_PATH_NOT_FOUND. Opening and
+// reading run under the drive deadline (see DosQueryFSInfo): a file on a
+// dead mount answers ERROR_NOT_READY.
 APIRET DosOpen(const char* fileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULONG attribute,
                ULONG openFlags, ULONG openMode, void* extendedAttributes);
 // Reads up to cbRead bytes of a file opened with DosOpen; *pcbActual 0 is
@@ -266,6 +269,9 @@ APIRET DosGetInfoBlocks(PTIB* pptib, PPIB* pppib);
 APIRET DosQueryConfigDirectory(char* buffer, ULONG cbBuffer, BOOL fCreate);
 
 namespace platform {
+// Gives up every named semaphore this process holds, for an end that does
+// not come back through the program (the display lost).
+void releaseEventSemaphores();
 // The running program's own file (the link /proc/self/exe points to).
 const char* executablePath();
 } // namespace platform

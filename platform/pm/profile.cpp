@@ -47,7 +47,10 @@ OpenProfile* lookup(HINI hini) {
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult readWhole(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in the profile's place must not hold the open
+    // until a writer comes; it is refused below like any file that is not
+    // a regular one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||

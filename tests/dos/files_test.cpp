@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using dostest::ScopedEnv;
@@ -157,7 +158,10 @@ TEST_F(ReadFileTest, WhatCannotBeRead) {
         {tree / "missing.sys", ERROR_FILE_NOT_FOUND},
         {"Q:\\CONFIG.SYS", ERROR_PATH_NOT_FOUND}, // no such drive
         {"S:\\DIR", ERROR_ACCESS_DENIED},         // a directory is no file to read
+        {"S:\\FIFO", ERROR_ACCESS_DENIED},        // would wait for a writer
+        {"/dev/zero", ERROR_ACCESS_DENIED},        // would never end
     };
+    ASSERT_EQ(mkfifo((tree / "fifo").c_str(), 0600), 0);
     for (const auto& r : rows) {
         APIRET rc = 0;
         readAll(r.name, rc);

@@ -230,4 +230,30 @@ TEST_F(CoreTest, TerminationAsksEveryTaskListFrameToClose) {
     WinDestroyWindow(quiet);
 }
 
+// Once the session asked to end, nobody answers boxes: each closes as its
+// Cancel would, without being shown (a start-up box used to hold a
+// terminated program for ever), and a frame made later is asked to close.
+TEST_F(CoreTest, AfterTerminationBoxesCloseAsCancelAndNewFramesClose) {
+    platform::pm::driverTerminationRequested();
+    const struct {
+        ULONG style;
+        ULONG answer;
+    } rows[] = {
+        {MB_OK | MB_ICONEXCLAMATION, MBID_OK},   {MB_OKCANCEL, MBID_CANCEL},
+        {MB_RETRYCANCEL | MB_ICONHAND, MBID_CANCEL}, {MB_YESNO, MBID_NO},
+        {MB_YESNOCANCEL, MBID_CANCEL},           {MB_ABORTRETRYIGNORE, MBID_ABORT},
+        {MB_ENTER, MBID_ENTER},                  {MB_ENTERCANCEL, MBID_CANCEL},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title ", 0, r.style), r.answer)
+            << std::hex << r.style;
+    EXPECT_TRUE(boxes_.shown().empty()) << "no box reaches the screen";
+    driver_->clearMessages();
+    ULONG flags = FCF_BORDER | FCF_TASKLIST;
+    HWND client = 0;
+    const HWND late = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Probe", "", 0, 0, 0, &client);
+    EXPECT_TRUE(sequenceMatches(driver_->messages(), {{Posted, late, WM_CLOSE}}, {WM_CLOSE}));
+    WinDestroyWindow(late);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,12 @@ TEST(ProfileStore, QueriesTruncateAndList) {
 TEST(ProfileStore, FilesThatCannotBeProfiles) {
     TempDir dir;
     EXPECT_EQ(PrfOpenProfile(0, dir.path().c_str()), NULLHANDLE) << "a directory";
+    // A FIFO used to hold the open until some writer came; a device that
+    // never ends is no profile either.
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(PrfOpenProfile(0, fifo.c_str()), NULLHANDLE) << "a FIFO";
+    EXPECT_EQ(PrfOpenProfile(0, "/dev/zero"), NULLHANDLE) << "a device";
     {
         // A directory that cannot take the file: the configuration
         // directory does, and without one there is no profile.
