@@ -3,6 +3,7 @@
 #include "app/main_window_proc.h"
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
+#include "platform/pm/profile.h"
 #include "resources/veltrix_resources.h"
 #include "shared/product.h"
 
@@ -16,6 +17,15 @@ HEV instanceGuard = NULLHANDLE; // held until the settings are saved at the end
 
 constexpr ULONG kMainFrameFlags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
 constexpr ULONG kMainResources = 256;
+
+// The settings could not be saved where they belong (standard error has
+// heard already): the user is told while there is a screen to tell it on.
+void tellOfAFailedSave() {
+    char report[1024] = "";
+    if (PrfQuerySaveError(report, sizeof report) <= 1) return;
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, report, kProductTitle, 0,
+                  MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
@@ -58,6 +68,7 @@ int runVeltrix(int argc, char** argv) {
     // of this one still waits in the kernel for a dead drive (the process
     // is not gone until it comes back).
     if (instanceGuard != NULLHANDLE) DosCloseEventSem(std::exchange(instanceGuard, NULLHANDLE));
+    tellOfAFailedSave();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return 0;
