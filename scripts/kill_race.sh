@@ -4,10 +4,11 @@
 # middle of the exit save. After every trial the profile must be whole
 # (the old one or the new one, never a mix or a cut), and temporaries of
 # killed saves must not pile up.
-#   scripts/kill_race.sh [trials] [build/bin]
+#   scripts/kill_race.sh [trials] [build/bin] [most milliseconds to the kill]
 set -euo pipefail
 trials=${1:-300}
 bin=${2:-$(cd "$(dirname "$0")/.." && pwd)/build/bin}
+spread=${3:-40}
 tmp=$(mktemp -d /tmp/veltrix-race.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/bin" "$tmp/drive/SWAP" "$tmp/config" "$tmp/run"
@@ -31,7 +32,7 @@ for ((i = 1; i <= trials; i++)); do
   pid=$!
   sleep 0.$((RANDOM % 3 + 2))
   kill -TERM $pid 2>/dev/null || true
-  sleep 0.0$((RANDOM % 10))$((RANDOM % 10))
+  sleep "$(printf '0.%03d' $((RANDOM % spread)))"
   kill -KILL $pid 2>/dev/null || true
   rc=0; wait $pid 2>/dev/null || rc=$?
   [ $rc -eq 137 ] && killed=$((killed + 1))
