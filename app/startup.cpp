@@ -23,8 +23,7 @@ constexpr ULONG kMainResources = 256;
 void tellOfAFailedSave() {
     char report[1024] = "";
     if (PrfQuerySaveError(report, sizeof report) <= 1) return;
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, report, kProductTitle, 0,
-                  MB_OK | MB_ICONEXCLAMATION);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, report, kProductTitle, 0, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace

@@ -72,7 +72,6 @@ bool readDrivesFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-
 void loadLocked() {
     driveMap.loaded = true;
     driveMap.automatic = false;

@@ -43,7 +43,6 @@ LONG borderWidth(ULONG frameFlags) {
     return 0;
 }
 
-
 MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 } // namespace

@@ -161,7 +161,7 @@ int replaceFile(const std::string& path, const std::string& data) {
     if (fd < 0) return errno;
     const std::string tmp(name.data());
     // Older temporaries than this one come from saves that were killed.
-    if (struct stat own {}; ::fstat(fd, &own) == 0)
+    if (struct stat own{}; ::fstat(fd, &own) == 0)
         removeStaleTemporaries(path, own.st_mtim, baseName(tmp));
 
     // Keep the old file's permissions, owner and group (where we may: a save
@@ -269,7 +269,8 @@ HINI PrfOpenProfile(HAB, const char* fileName) {
     std::string readFrom = path;
     std::string writeTo = path;
     if (!fallback.empty()) {
-        struct stat here {}, there {};
+        struct stat here {
+        }, there{};
         const bool hereExists = isRegularFile(path, here);
         if (isRegularFile(fallback, there) && (!hereExists || newer(there, here)))
             readFrom = fallback;
@@ -395,7 +396,7 @@ bool directoryWritable(const std::string& filePath) {
 std::string userDirectory() {
     char dir[4096];
     return DosQueryConfigDirectory(dir, sizeof dir, TRUE) == NO_ERROR ? std::string(dir)
-                                                                         : std::string();
+                                                                      : std::string();
 }
 
 void setCommitHookForTests(void (*hook)(const char*)) {

@@ -524,8 +524,7 @@ class HeadlessDriver final : public NullDriver {
         return true;
     }
 
-    ULONG runMessageBox(const MessageBoxRequest& request,
-                        const std::function<void()>&) override {
+    ULONG runMessageBox(const MessageBoxRequest& request, const std::function<void()>&) override {
         return messageBoxEscapeAnswer(request.style);
     }
 
@@ -764,7 +763,8 @@ class QtDriver final : public Driver {
         while (answer == 0) {
             runQueueOnce();
             // The session ends: the box goes as Cancel would.
-            if (answer == 0 && terminationRequested()) answer = messageBoxEscapeAnswer(request.style);
+            if (answer == 0 && terminationRequested())
+                answer = messageBoxEscapeAnswer(request.style);
             // Closed by the window manager without a button: the escape answer.
             if (answer == 0 && !box.isVisible()) {
                 QAbstractButton* esc = box.escapeButton();

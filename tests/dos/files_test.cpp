@@ -154,12 +154,11 @@ TEST_F(ReadFileTest, WhatCannotBeRead) {
         std::string name;
         APIRET rc;
     } rows[] = {
-        {"S:\\MISSING.SYS", ERROR_FILE_NOT_FOUND},
-        {tree / "missing.sys", ERROR_FILE_NOT_FOUND},
+        {"S:\\MISSING.SYS", ERROR_FILE_NOT_FOUND}, {tree / "missing.sys", ERROR_FILE_NOT_FOUND},
         {"Q:\\CONFIG.SYS", ERROR_PATH_NOT_FOUND}, // no such drive
         {"S:\\DIR", ERROR_ACCESS_DENIED},         // a directory is no file to read
         {"S:\\FIFO", ERROR_ACCESS_DENIED},        // would wait for a writer
-        {"/dev/zero", ERROR_ACCESS_DENIED},        // would never end
+        {"/dev/zero", ERROR_ACCESS_DENIED},       // would never end
     };
     ASSERT_EQ(mkfifo((tree / "fifo").c_str(), 0600), 0);
     for (const auto& r : rows) {

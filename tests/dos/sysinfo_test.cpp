@@ -86,8 +86,8 @@ TEST(ConfigDirectory, XdgWhenAbsoluteElseHome) {
         dostest::ScopedEnv home("HOME", r.home);
         char dir[64] = "junk";
         const APIRET rc = DosQueryConfigDirectory(dir, sizeof dir, FALSE);
-        const std::string what = std::string(r.xdg ? r.xdg : "(unset)") + " / " +
-                                 (r.home ? r.home : "(unset)");
+        const std::string what =
+            std::string(r.xdg ? r.xdg : "(unset)") + " / " + (r.home ? r.home : "(unset)");
         if (r.expected) {
             EXPECT_EQ(rc, NO_ERROR) << what;
             EXPECT_STREQ(dir, r.expected) << what;

@@ -29,8 +29,8 @@ void replyInit(int fd, const fuse_in_header& in, const fuse_init_in& init) {
         fuse_init_out body;
     } reply{};
     reply.body.major = FUSE_KERNEL_VERSION;
-    reply.body.minor = init.minor < FUSE_KERNEL_MINOR_VERSION ? init.minor
-                                                              : FUSE_KERNEL_MINOR_VERSION;
+    reply.body.minor =
+        init.minor < FUSE_KERNEL_MINOR_VERSION ? init.minor : FUSE_KERNEL_MINOR_VERSION;
     reply.body.max_readahead = init.max_readahead;
     reply.body.max_write = 4096;
     reply.body.max_background = 16;

@@ -246,10 +246,14 @@ TEST_F(CoreTest, AfterTerminationBoxesCloseAsCancelAndNewFramesClose) {
         ULONG style;
         ULONG answer;
     } rows[] = {
-        {MB_OK | MB_ICONEXCLAMATION, MBID_OK},   {MB_OKCANCEL, MBID_CANCEL},
-        {MB_RETRYCANCEL | MB_ICONHAND, MBID_CANCEL}, {MB_YESNO, MBID_NO},
-        {MB_YESNOCANCEL, MBID_CANCEL},           {MB_ABORTRETRYIGNORE, MBID_ABORT},
-        {MB_ENTER, MBID_ENTER},                  {MB_ENTERCANCEL, MBID_CANCEL},
+        {MB_OK | MB_ICONEXCLAMATION, MBID_OK},
+        {MB_OKCANCEL, MBID_CANCEL},
+        {MB_RETRYCANCEL | MB_ICONHAND, MBID_CANCEL},
+        {MB_YESNO, MBID_NO},
+        {MB_YESNOCANCEL, MBID_CANCEL},
+        {MB_ABORTRETRYIGNORE, MBID_ABORT},
+        {MB_ENTER, MBID_ENTER},
+        {MB_ENTERCANCEL, MBID_CANCEL},
     };
     for (const auto& r : rows)
         EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title ", 0, r.style), r.answer)

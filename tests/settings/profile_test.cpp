@@ -36,8 +36,7 @@ class PrivateConfigHome : public ::testing::Environment {
   private:
     std::unique_ptr<TempDir> dir_;
 };
-const auto* const privateConfigHome =
-    ::testing::AddGlobalTestEnvironment(new PrivateConfigHome);
+const auto* const privateConfigHome = ::testing::AddGlobalTestEnvironment(new PrivateConfigHome);
 
 std::string configHome() {
     return getenv("XDG_CONFIG_HOME");
@@ -252,14 +251,14 @@ TEST(ProfileStore, StaleTemporariesGoAtOpeningAndNothingElse) {
         const char* name;
         bool stale;
     } rows[] = {
-        {".Veltrix3.INI.a1B2c3", true},    // a killed save
-        {".Veltrix3.INI.Zz09Yy", true},    // another
-        {".Veltrix3.INI.a1B2c", false},    // not mkstemp's six characters
-        {".Veltrix3.INI.a1B2c3d", false},  // seven
-        {".Veltrix3.INI.a1-2c3", false},   // not mkstemp's alphabet
-        {".Other.INI.a1B2c3", false},      // another profile's
-        {"Veltrix3.INI.a1B2c3", false},    // not hidden
-        {".veltrix3.ini.a1B2c3", false},   // another name
+        {".Veltrix3.INI.a1B2c3", true},   // a killed save
+        {".Veltrix3.INI.Zz09Yy", true},   // another
+        {".Veltrix3.INI.a1B2c", false},   // not mkstemp's six characters
+        {".Veltrix3.INI.a1B2c3d", false}, // seven
+        {".Veltrix3.INI.a1-2c3", false},  // not mkstemp's alphabet
+        {".Other.INI.a1B2c3", false},     // another profile's
+        {"Veltrix3.INI.a1B2c3", false},   // not hidden
+        {".veltrix3.ini.a1B2c3", false},  // another name
     };
     for (const auto& r : rows) {
         TempDir::write(dir.file(r.name), "x");
@@ -285,8 +284,8 @@ TEST(ProfileStore, StaleTemporariesGoAtOpeningAndNothingElse) {
     for (const auto& r : rows)
         EXPECT_EQ(fs::exists(dir.file(r.name)), !r.stale) << r.name;
     EXPECT_FALSE(fs::exists(dir.file(".Veltrix3.INI.fresh1")));
-    for (const char* kept : {".Veltrix3.INI.nobody", ".Veltrix3.INI.adir00",
-                             ".Veltrix3.INI.young0"})
+    for (const char* kept :
+         {".Veltrix3.INI.nobody", ".Veltrix3.INI.adir00", ".Veltrix3.INI.young0"})
         EXPECT_TRUE(fs::exists(dir.file(kept))) << kept;
     EXPECT_TRUE(fs::is_symlink(dir.file(".Veltrix3.INI.link00")));
     EXPECT_EQ(query(h, "A", "k"), "1");

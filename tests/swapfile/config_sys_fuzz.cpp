@@ -22,7 +22,9 @@ void check(bool ok) {
 std::optional<std::string> readInPieces(std::string_view text, std::string_view sizes) {
     std::size_t at = 0, turn = 0;
     return ConfigSys_FindSwapPath([&](char* buffer, std::size_t max) {
-        std::size_t want = sizes.empty() ? max : (static_cast<unsigned char>(sizes[turn++ % sizes.size()]) % 16) + 1;
+        std::size_t want =
+            sizes.empty() ? max
+                          : (static_cast<unsigned char>(sizes[turn++ % sizes.size()]) % 16) + 1;
         want = std::min({want, max, text.size() - at});
         std::memcpy(buffer, text.data() + at, want);
         at += want;
@@ -35,7 +37,8 @@ std::optional<std::string> readInPieces(std::string_view text, std::string_view 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte tells how many of the next are piece sizes.
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::size_t cut = input.empty() ? 0 : std::min<std::size_t>(input[0] & 7, input.size() - 1);
+    const std::size_t cut =
+        input.empty() ? 0 : std::min<std::size_t>(input[0] & 7, input.size() - 1);
     const std::string_view sizes = input.substr(input.empty() ? 0 : 1, cut);
     const std::string_view text = input.substr(input.empty() ? 0 : 1 + cut);
 
