@@ -28,6 +28,7 @@ whole() {
 }
 killed=0 broken=0 most=0 hits=0
 for ((i = 1; i <= trials; i++)); do
+  before=$(cd "$tmp/bin" && ls -A | grep '^\.Veltrix3\.INI\.' || true)
   "$tmp/bin/Veltrix3" "S:\\CONFIG.SYS" >/dev/null 2>&1 &
   pid=$!
   sleep 0.$((RANDOM % 3 + 2))
@@ -39,9 +40,12 @@ for ((i = 1; i <= trials; i++)); do
   if ! whole "$tmp/bin/Veltrix3.INI"; then
     broken=$((broken + 1)); echo "trial $i: the profile is not whole" >&2
   fi
-  left=$(find "$tmp/bin" -maxdepth 1 -name '.Veltrix3.INI.*' | wc -l)
+  after=$(cd "$tmp/bin" && ls -A | grep '^\.Veltrix3\.INI\.' || true)
+  left=$(printf '%s' "$after" | grep -c . || true)
   [ "$left" -gt "$most" ] && most=$left
-  [ "$left" -gt 0 ] && hits=$((hits + 1))
+  # A temporary that was not there before: this kill came inside the save.
+  [ -n "$(comm -13 <(printf '%s\n' "$before" | sort) <(printf '%s\n' "$after" | sort) | grep .)" ] &&
+    hits=$((hits + 1))
 done
 left=$(find "$tmp/bin" -maxdepth 1 -name '.Veltrix3.INI.*' | wc -l)
 echo "$trials trials: $killed ended by SIGKILL, $hits of them inside the save (a temporary" \
