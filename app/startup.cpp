@@ -3,16 +3,27 @@
 #include "app/main_window_proc.h"
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
+#include "platform/pm/profile.h"
 #include "resources/veltrix_resources.h"
 #include "shared/product.h"
+
+#include <utility>
 
 namespace {
 
 HAB hab = NULLHANDLE;
 HMQ hmq = NULLHANDLE;
-HEV instanceGuard = NULLHANDLE; // held for the life of the process, never closed
+HEV instanceGuard = NULLHANDLE; // held until the settings are saved at the end
 
 constexpr ULONG kMainFrameFlags = FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
+
+// The settings could not be saved where they belong (standard error has
+// heard already): the user is told while there is a screen to tell it on.
+void tellOfAFailedSave() {
+    char report[1024] = "";
+    if (PrfQuerySaveError(report, sizeof report) <= 1) return;
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, report, kProductTitle, 0, MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
@@ -51,6 +62,11 @@ int Startup_Run(int argc, char** argv) {
     }
 
     if (frame) WinDestroyWindow(frame);
+    // The settings are saved now: a new copy may start, even while a worker
+    // of this one still waits in the kernel for a dead drive (the process
+    // is not gone until it comes back).
+    if (instanceGuard != NULLHANDLE) DosCloseEventSem(std::exchange(instanceGuard, NULLHANDLE));
+    tellOfAFailedSave();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     return 0;

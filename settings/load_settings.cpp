@@ -1,30 +1,28 @@
 // LoadSettings and LocateProfile on the real platform services. Kept apart
 // so that tests of the settings rules need none of them.
 #include "platform/dos/dos.h"
-#include "platform/dos/drives.h"
 #include "platform/pm/profile.h"
 #include "settings/locate_profile.h"
 #include "settings/settings.h"
 
-#include <cstdio>
+#include <cctype>
 
 namespace {
-
-bool isDrivePath(const std::string& p) {
-    return p.size() >= 3 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) &&
-           p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-}
 
 ProfileLocatorServices platformServices() {
     ProfileLocatorServices s;
     s.programPath = [] {
-        const char* p = platform::executablePath();
-        return std::string(p != nullptr ? p : "");
+        PPIB pib = nullptr;
+        if (DosGetInfoBlocks(nullptr, &pib) != NO_ERROR || pib == nullptr) return std::string();
+        return std::string(pib->pib_pchcmd);
     };
     s.fileReadable = [](const std::string& path) {
-        std::FILE* f = std::fopen(path.c_str(), "r");
-        if (f == nullptr) return false;
-        std::fclose(f);
+        HFILE file = NULLHANDLE;
+        ULONG action = 0;
+        if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+            return false;
+        DosClose(file);
         return true;
     };
     s.searchDpath = [](const char* name) {
@@ -33,11 +31,13 @@ ProfileLocatorServices platformServices() {
             return std::string();
         return std::string(found);
     };
-    s.toLinuxPath = [](const std::string& path) {
-        if (!isDrivePath(path)) return path;
-        return platform::drives::resolve(path).value_or(std::string());
+    // The letter of a drive path, as the platform writes paths; a program
+    // on no mapped drive has a Linux path and no letter.
+    s.driveOf = [](const std::string& path) {
+        if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0])))
+            return 0;
+        return std::toupper(static_cast<unsigned char>(path[0])) - 'A' + 1;
     };
-    s.driveOf = [](const std::string& path) { return platform::drives::driveOf(path); };
     s.driveIsLocal = [](int drive) {
         if (drive < 1 || drive > 26) return false;
         const char name[3] = {static_cast<char>('@' + drive), ':', '\0'};
@@ -52,10 +52,6 @@ ProfileLocatorServices platformServices() {
             return 0;
         return static_cast<int>(boot);
     };
-    s.directoryWritable = [](const std::string& path) {
-        return platform::profile::directoryWritable(path);
-    };
-    s.userDirectory = [] { return platform::profile::userDirectory(); };
     return s;
 }
 

@@ -6,15 +6,12 @@
 #include <string>
 
 struct ProfileLocatorServices {
-    std::function<std::string()> programPath;                   // the running program's file
-    std::function<bool(const std::string&)> fileReadable;       // can be opened for reading
-    std::function<std::string(const char*)> searchDpath;        // a file along DPATH, or ""
-    std::function<std::string(const std::string&)> toLinuxPath; // drive paths resolved; "" if not
-    std::function<int(const std::string&)> driveOf;             // 1 = A, 0 = none
-    std::function<bool(int)> driveIsLocal;                      // attach type local (3)
-    std::function<int()> bootDrive;                             // 1 = A
-    std::function<bool(const std::string&)> directoryWritable;
-    std::function<std::string()> userDirectory; // where profiles go otherwise, or ""
+    std::function<std::string()> programPath;             // the running program's file
+    std::function<bool(const std::string&)> fileReadable; // can be opened for reading
+    std::function<std::string(const char*)> searchDpath;  // a file along DPATH, or ""
+    std::function<int(const std::string&)> driveOf;       // 1 = A, 0 = none
+    std::function<bool(int)> driveIsLocal;                // attach type local (3)
+    std::function<int()> bootDrive;                       // 1 = A
 };
 
 // The program's path with its extension replaced by ".INI" (appended
@@ -26,6 +23,7 @@ std::string ProfileNameFor(const std::string& programPath);
 // 3. else the name of 1, unless the program lies on a drive other than
 //    A or B that is not a local drive: then Veltrix.INI in the boot
 //    drive's root.
-// A profile whose directory cannot take new files (the rename needs
-// that) lives in the user directory under the same file name instead.
+// The answer is a path as the platform names files (a drive path or a
+// Linux path). Where a profile whose directory cannot be written lives
+// is the profile functions' business (PrfOpenProfile).
 std::string LocateProfileWith(const ProfileLocatorServices& services);

@@ -1,24 +1,18 @@
 #include "swapfile/swap_locator.h"
 
 #include "platform/dos/dos.h"
-#include "platform/dos/drives.h"
 #include "platform/pm/pm.h"
 #include "shared/product.h"
 #include "swapfile/command_line.h"
+#include "swapfile/config_sys.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <optional>
 
 std::string SwapFilePath;
 int SwapDriveNumber = 0;
 
 namespace {
-
-constexpr std::size_t kLineBuffer = 128; // one read takes at most 127 characters
 
 constexpr const char* kCannotOpenText =
     "Could not open the file: %s !\n"
@@ -35,79 +29,13 @@ void showLocatorMessage(const char* format, const std::string& configSys, ULONG 
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), kProductTitle, 0, style);
 }
 
-// Reads the file the way a text-mode stream does: CR LF arrives as LF.
-class TextReader {
-  public:
-    explicit TextReader(std::FILE* f) : f_(f) {}
-
-    // As fgets: up to max-1 characters, ending after a line break.
-    bool readChunk(char* buffer, std::size_t max) {
-        std::size_t n = 0;
-        while (n + 1 < max) {
-            int c = next();
-            if (c == EOF) break;
-            buffer[n++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        buffer[n] = '\0';
-        return n > 0;
-    }
-
-  private:
-    int next() {
-        int c = std::fgetc(f_);
-        if (c != '\r') return c;
-        int d = std::fgetc(f_);
-        if (d == '\n') return '\n';
-        if (d != EOF) std::ungetc(d, f_);
-        return c;
-    }
-
-    std::FILE* f_;
-};
-
-// A line whose first non-blank characters are its first "REM".
-bool isComment(const char* line) {
-    const char* rem = std::strstr(line, "REM");
-    if (!rem) return false;
-    const char* p = line;
-    while (*p == ' ')
-        ++p;
-    return p == rem;
-}
-
-// The directory of a SWAPPATH statement in this line, if it has one.
-std::optional<std::string> swapPathOf(char* line) {
-    char* statement = std::strstr(line, "SWAPPATH");
-    if (!statement) return std::nullopt;
-    if (char* lf = std::strchr(statement, '\n')) *lf = '\0';
-    // A statement without "=" names nothing: read on.
-    char* equals = std::strchr(statement, '=');
-    if (!equals) return std::nullopt;
-    const char* value = equals + 1;
-    while (*value == ' ')
-        ++value;
-    std::string path(value);
-    if (auto blank = path.find(' '); blank != std::string::npos) path.resize(blank);
-    return path;
-}
-
-// The Linux file behind a CONFIG.SYS name: a drive path through the drive
-// map, anything else as given.
-std::string fileOf(const std::string& configSys) {
-    const bool drivePath = configSys.size() >= 2 && configSys[1] == ':' &&
-                           std::isalpha(static_cast<unsigned char>(configSys[0]));
-    if (!drivePath) return configSys;
-    return platform::drives::resolve(configSys).value_or(std::string());
-}
-
-std::FILE* openConfigSys(const std::string& configSys) {
-    const std::string file = fileOf(configSys);
-    if (file.empty()) return nullptr;
-    std::error_code ec;
-    // A directory opens on Linux but is no file to read.
-    if (std::filesystem::is_directory(file, ec)) return nullptr;
-    return std::fopen(file.c_str(), "r");
+HFILE openConfigSys(const std::string& configSys) {
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    if (DosOpen(configSys.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+        return NULLHANDLE;
+    return file;
 }
 
 } // namespace
@@ -117,10 +45,9 @@ std::string bootConfigSysPath() {
     DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &bootDrive, sizeof bootDrive);
     // The boot drive's root holds no CONFIG.SYS on Linux: the user's own
     // configuration directory stands in for it.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return std::string(config) + "/veltrix/CONFIG.SYS";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config/veltrix/CONFIG.SYS";
+    char config[512];
+    if (DosQueryConfigDirectory(config, sizeof config, FALSE) == NO_ERROR)
+        return std::string(config) + "/CONFIG.SYS";
     return std::string(1, static_cast<char>('A' + (bootDrive ? bootDrive : 3) - 1)) +
            ":\\CONFIG.SYS";
 }
@@ -130,28 +57,21 @@ void locateSwapFile(std::string& swapFilePath) {
     // it would read some other file than the one the user named.
     const std::string configSys = !ConfigSysPath.empty() ? ConfigSysPath : bootConfigSysPath();
 
-    std::FILE* f = openConfigSys(configSys);
-    if (!f) {
+    const HFILE file = openConfigSys(configSys);
+    if (file == NULLHANDLE) {
         showLocatorMessage(kCannotOpenText, configSys, MB_OK | MB_ICONEXCLAMATION);
         swapFilePath.clear();
         return;
     }
 
-    bool fromStatement = false;
-    char line[kLineBuffer];
-    TextReader reader(f);
-    while (reader.readChunk(line, sizeof line)) {
-        // Text functions see a line only up to a NUL byte, as they always did.
-        for (char* p = line; *p; ++p)
-            *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-        if (isComment(line)) continue;
-        if (auto path = swapPathOf(line)) {
-            swapFilePath = *path;
-            fromStatement = true;
-            break; // the first statement wins
-        }
-    }
-    std::fclose(f);
+    const auto statement = ConfigSys_FindSwapPath([file](char* buffer, std::size_t max) {
+        ULONG got = 0;
+        if (DosRead(file, buffer, static_cast<ULONG>(max), &got) != NO_ERROR) return std::size_t{0};
+        return static_cast<std::size_t>(got);
+    });
+    DosClose(file);
+    const bool fromStatement = statement.has_value();
+    if (statement) swapFilePath = *statement;
 
     if (swapFilePath.empty()) {
         char found[512] = "";

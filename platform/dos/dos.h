@@ -192,8 +192,19 @@ constexpr ULONG OPEN_FLAGS_DASD = 0x8000;
 constexpr ULONG IOCTL_DISK = 8;
 constexpr ULONG DSK_BLOCKREMOVABLE = 0x20;
 
+// Files are opened for reading only: OPEN_ACTION_OPEN_IF_EXISTS with
+// OPEN_ACCESS_READONLY. The name is a drive path (S:\CONFIG.SYS, resolved
+// through the drive map) or a Linux path. Only regular files open: a
+// directory, a FIFO or a device (/dev/zero) answers ERROR_ACCESS_DENIED at
+// once, as does a file we may not read; a missing file answers
+// ERROR_FILE_NOT_FOUND, an unmapped drive ERROR_PATH_NOT_FOUND. Opening and
+// reading run under the drive deadline (see DosQueryFSInfo): a file on a
+// dead mount answers ERROR_NOT_READY.
 APIRET DosOpen(const char* fileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULONG attribute,
                ULONG openFlags, ULONG openMode, void* extendedAttributes);
+// Reads up to cbRead bytes of a file opened with DosOpen; *pcbActual 0 is
+// the end of the file.
+APIRET DosRead(HFILE hf, void* buffer, ULONG cbRead, ULONG* pcbActual);
 APIRET DosDevIOCtl(HFILE hf, ULONG category, ULONG function, void* params, ULONG cbParamsMax,
                    ULONG* pcbParams, void* data, ULONG cbDataMax, ULONG* pcbData);
 APIRET DosClose(HFILE hf);
@@ -230,7 +241,37 @@ APIRET DosKillProcess(ULONG action, ULONG pid);
 // shortly after the tone's length.
 APIRET DosBeep(ULONG frequency, ULONG duration);
 
+// --- The program's own information block ------------------------------------
+struct TIB {
+    ULONG tib_ordinal = 0; // the calling thread's id
+};
+struct PIB {
+    ULONG pib_ulpid = 0;
+    ULONG pib_ulppid = 0;
+    // The program's fully qualified path (a drive path when a mapped drive
+    // holds it, else its Linux path), a NUL, the arguments separated by
+    // blanks, and two NULs. Valid until the next call.
+    const char* pib_pchcmd = nullptr;
+};
+using PTIB = TIB*;
+using PPIB = PIB*;
+APIRET DosGetInfoBlocks(PTIB* pptib, PPIB* pppib);
+
+// --- The user's configuration directory -------------------------------------
+// What the platform keeps in the boot drive's root (the default CONFIG.SYS,
+// the drive map, profiles that cannot live elsewhere) lives on Linux in
+// $XDG_CONFIG_HOME/veltrix, or in $HOME/.config/veltrix when
+// XDG_CONFIG_HOME is unset, empty or relative (relative values are ignored).
+// Without an absolute HOME either there is none: ERROR_PATH_NOT_FOUND. With
+// fCreate the directories are made (0700) when missing, and a directory that
+// cannot be made answers ERROR_PATH_NOT_FOUND too. Too small a buffer:
+// ERROR_BUFFER_OVERFLOW.
+APIRET DosQueryConfigDirectory(char* buffer, ULONG cbBuffer, BOOL fCreate);
+
 namespace platform {
+// Gives up every named semaphore this process holds, for an end that does
+// not come back through the program (the display lost).
+void releaseEventSemaphores();
 // The running program's own file (the link /proc/self/exe points to).
 const char* executablePath();
 } // namespace platform

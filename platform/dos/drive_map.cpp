@@ -13,10 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sstream>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -35,16 +36,40 @@ std::mutex mapLock;
 DriveMap driveMap;
 
 std::string drivesFilePath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/veltrix/drives";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/veltrix/drives";
-    return {};
+    const std::string dir = platform::dos::configDirectory(false);
+    return dir.empty() ? std::string() : dir + "/drives";
 }
 
 void warnAbout(const std::string& problems, const std::string& where) {
     if (!problems.empty())
         std::fprintf(stderr, "Veltrix: %s:\n%s", where.c_str(), problems.c_str());
+}
+
+// The drives file, when it is a regular file (a FIFO would hold the start
+// for ever) of a sensible size.
+bool readDrivesFile(const std::string& path, std::string& out) {
+    constexpr std::size_t kMaxBytes = 64 * 1024;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[4096];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > kMaxBytes) {
+            warnAbout("  longer than 64 KB: not used\n", path);
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok) out.clear();
+    return ok;
 }
 
 void loadLocked() {
@@ -58,16 +83,12 @@ void loadLocked() {
         return;
     }
     std::string file = drivesFilePath();
-    if (!file.empty()) {
-        std::ifstream in(file);
-        if (in) {
-            std::stringstream text;
-            text << in.rdbuf();
-            std::string problems;
-            driveMap.roots = parseDriveList(text.str(), &problems);
-            warnAbout(problems, file);
-            return;
-        }
+    std::string text;
+    if (!file.empty() && readDrivesFile(file, text)) {
+        std::string problems;
+        driveMap.roots = parseDriveList(text, &problems);
+        warnAbout(problems, file);
+        return;
     }
     driveMap.automatic = true;
     auto mounts = currentMounts();

@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 
 #include "platform/dos/drives.h"
+#include "platform/dos/linux_backends.h"
 #include "platform/dos/services.h"
 
 #include <algorithm>
@@ -173,10 +174,15 @@ APIRET DosOpen(const char* fileName, HFILE* phf, ULONG* pulAction, ULONG /*cbFil
                ULONG /*attribute*/, ULONG openFlags, ULONG openMode, void* /*eas*/) {
     if (!phf) return ERROR_INVALID_PARAMETER;
     *phf = NULLHANDLE;
-    // Only drives are opened, for device control; a file open is refused
-    // rather than half done.
-    if (!(openMode & OPEN_FLAGS_DASD) || !(openFlags & OPEN_ACTION_OPEN_IF_EXISTS))
-        return ERROR_INVALID_PARAMETER;
+    // Drives are opened for device control, files for reading; anything
+    // else is refused rather than half done.
+    if (!(openFlags & OPEN_ACTION_OPEN_IF_EXISTS)) return ERROR_INVALID_PARAMETER;
+    if (!(openMode & OPEN_FLAGS_DASD)) {
+        if ((openMode & 0x0007) != OPEN_ACCESS_READONLY) return ERROR_INVALID_PARAMETER;
+        APIRET rc = platform::dos::openFileForReading(fileName, phf);
+        if (rc == NO_ERROR && pulAction) *pulAction = 1; // FILE_EXISTED
+        return rc;
+    }
     int drive = driveOfDeviceName(fileName);
     if (drive == 0 || !fileSystem().hasDrive(drive)) return ERROR_INVALID_DRIVE;
     std::lock_guard<std::mutex> hold(handleLock);
@@ -208,6 +214,7 @@ APIRET DosDevIOCtl(HFILE hf, ULONG category, ULONG function, void* /*params*/,
 }
 
 APIRET DosClose(HFILE hf) {
+    if (platform::dos::closeFile(hf)) return NO_ERROR;
     std::lock_guard<std::mutex> hold(handleLock);
     return openDrives.erase(hf) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

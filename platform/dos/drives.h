@@ -22,6 +22,11 @@ int driveOf(std::string_view linuxPath);
 // not exist yet are kept as given. Empty when the drive is not mapped.
 std::optional<std::string> resolve(std::string_view dosPath);
 
+// The Linux path of any path the platform accepts: a drive path (any text
+// that starts with a letter and ':') resolved as above, anything else
+// taken as a Linux path as it stands. Empty when the drive is not mapped.
+std::optional<std::string> linuxPathOf(std::string_view path);
+
 // The drive path of a Linux path under a mapped drive (S:\SWAPPER.DAT), or
 // empty when no drive holds it.
 std::string toDosPath(std::string_view linuxPath);

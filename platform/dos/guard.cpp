@@ -125,3 +125,14 @@ APIRET DosCloseEventSem(HEV hev) {
     heldSemaphores.erase(it);
     return NO_ERROR;
 }
+
+namespace platform {
+
+void releaseEventSemaphores() {
+    std::lock_guard<std::mutex> hold(semLock);
+    for (const auto& [hev, fd] : heldSemaphores)
+        close(fd);
+    heldSemaphores.clear();
+}
+
+} // namespace platform

@@ -1,6 +1,7 @@
 // The real backends of the services (inside platform/dos only).
 #pragma once
 
+#include "platform/dos/dos.h"
 #include "platform/dos/services.h"
 
 #include <functional>
@@ -19,6 +20,12 @@ Sound& alsaSound();
 // into a dead mount. ERROR_NOT_READY when it did not answer in time.
 APIRET runOnPathMount(const std::string& root, const std::string& rest,
                       std::function<APIRET()> query);
+
+// The configuration directory of DosQueryConfigDirectory, or empty.
+std::string configDirectory(bool create);
+// DosOpen of a file, and DosClose of one (false: not a file handle).
+APIRET openFileForReading(const char* fileName, HFILE* phf);
+bool closeFile(HFILE hf);
 
 // Device readers, each taking its directory so tests can feed fixtures.
 // Labels by device number from udev's by-label links (names decoded).

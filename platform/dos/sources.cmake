@@ -5,6 +5,7 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/deadline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive_queries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_processes.cpp

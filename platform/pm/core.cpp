@@ -6,6 +6,7 @@
 #include "platform/pm/menu.h"
 
 #include "platform/clock.h"
+#include "platform/dos/dos.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,6 +23,8 @@ std::unique_ptr<Driver> pendingDriver;
 constexpr HAB kAnchorBlock = 1;
 constexpr HMQ kQueue = 1;
 constexpr HWND kFirstHandle = 0x80000001;
+// How long the program may take to close after the display went away.
+constexpr std::uint64_t kDisplayLostCloseMs = 5000;
 
 ULONG queueTime() {
     return static_cast<ULONG>(platform::clock().millisecondsSinceBoot());
@@ -39,7 +42,6 @@ LONG borderWidth(ULONG frameFlags) {
     if (frameFlags & FCF_BORDER) return 1;
     return 0;
 }
-
 
 MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -111,6 +113,8 @@ BOOL WinTerminate(HAB) {
     clipboardTerminate();
     pointerTerminate();
     s.queueCreated = false;
+    s.terminating = false;
+    s.quitDeferred = false;
     s.initialized = false;
     s.driver.reset();
     return TRUE;
@@ -212,9 +216,51 @@ void driverPostInput(const QMSG& message) {
 }
 
 void driverTerminationRequested() {
+    state().terminating = true;
     for (const auto& [hwnd, w] : state().windows)
         if (w.isFrame && w.parent == HWND_DESKTOP && (w.frameFlags & FCF_TASKLIST) && !w.destroying)
             WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+}
+
+bool terminationRequested() {
+    return state().initialized && state().terminating;
+}
+
+ULONG messageBoxEscapeAnswer(ULONG style) {
+    switch (style & MB_BUTTONMASK) {
+    case MB_OK: return MBID_OK;
+    case MB_ENTER: return MBID_ENTER;
+    case MB_YESNO: return MBID_NO;
+    case MB_ABORTRETRYIGNORE: return MBID_ABORT;
+    default: return MBID_CANCEL;
+    }
+}
+
+void driverDisplayLost(std::unique_ptr<Driver> headless) {
+    static bool ending = false;
+    if (ending) {
+        // Lost again while ending: nothing more can be done in order.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    ending = true;
+    State& s = state();
+    std::fprintf(stderr, "Veltrix: the display went away; ending in order.\n");
+    // The old driver is in the middle of its own event handling, somewhere
+    // below on this stack: it is left as it stands, never to be called again.
+    (void)s.driver.release();
+    s.driver = std::move(headless);
+    driverTerminationRequested();
+    // The program's own close runs as it would from its loop, for a while.
+    const std::uint64_t until = platform::clock().millisecondsSinceBoot() + kDisplayLostCloseMs;
+    while (!s.quitDeferred && platform::clock().millisecondsSinceBoot() < until)
+        runQueueOnce();
+    // What the program does after its loop: its windows go, and with them
+    // (in their WM_DESTROY) everything they keep is saved.
+    WinTerminate(kAnchorBlock);
+    platform::releaseEventSemaphores();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
@@ -495,6 +541,9 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
         if (phwndClient) *phwndClient = client;
     }
     if (!findWindow(frame)) return NULLHANDLE;
+    // A frame that comes after the session asked to end goes the same way.
+    if (s.terminating && hwndParent == HWND_DESKTOP && (flags & FCF_TASKLIST))
+        WinPostMsg(frame, WM_CLOSE, 0, 0);
     if (flStyle & WS_VISIBLE) WinShowWindow(frame, TRUE);
     return frame;
 }

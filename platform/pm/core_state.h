@@ -108,6 +108,10 @@ struct State {
     bool initialized = false;
     bool queueCreated = false;
     bool quitDeferred = false;
+    // The session asked the program to end (driverTerminationRequested):
+    // message boxes close as Cancel would, and frames with a task-list
+    // entry created from now on are asked to close too.
+    bool terminating = false;
     HWND nextHandle = 0;
     std::unique_ptr<Driver> driver;
     std::map<HWND, Window> windows;

@@ -288,6 +288,19 @@ void driverPostInput(const QMSG& message);
 // with a task-list entry is asked to close, as when the user closes it, so
 // that the program ends in its usual orderly way.
 void driverTerminationRequested();
+// Whether the session asked to end (a driver's modal loops watch it: a box
+// that is up closes with messageBoxEscapeAnswer).
+bool terminationRequested();
+// The answer of a box of that style closed without a button: its Cancel
+// (No, Abort, or the only button where there is no Cancel).
+ULONG messageBoxEscapeAnswer(ULONG style);
+// The display went away for good (the X server ended): `headless` shows
+// nothing from now on; every frame with a task-list entry is asked to close,
+// the queue runs until the program's loop would end (a few seconds at
+// most), the windows are destroyed (their WM_DESTROY saves what they keep),
+// the one-copy guard is given up and the process ends with exit code 0.
+// Called from the driver that lost the display; never returns.
+[[noreturn]] void driverDisplayLost(std::unique_ptr<Driver> headless);
 // The window manager moved or sized a frame: take it as the new state.
 void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy);
 // Default processing that other rooms of the window system add (the help

@@ -20,6 +20,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, const char* pszText, const 
                               flStyle,
                               pszCaption ? pszCaption : "",
                               pszText ? pszText : ""};
+    // Once the session asked to end, a box closes as Cancel would have, at
+    // once: nobody is there to answer it.
+    if (s.terminating) return messageBoxEscapeAnswer(flStyle);
     if (s.responder) return s.responder(request);
     return s.driver->runMessageBox(request, [] { runQueueOnce(); });
 }

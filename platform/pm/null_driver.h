@@ -80,7 +80,7 @@ struct ShownControl {
 // it with repaintLikeAScreen, at the next look at the queue after it was
 // shown or changed size (as Qt does by itself). Presentation spaces draw
 // only then, and what they draw is kept per frame (drawing()).
-class NullDriver final : public Driver {
+class NullDriver : public Driver {
   public:
     // Waiting moves `clock` forward to the deadline; without a clock nothing
     // can arrive while the queue is empty.

@@ -4,9 +4,16 @@
 #include "platform/pm/profile.h"
 #include "platform/pm/profile_format.h"
 
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -24,7 +31,9 @@ struct Change {
 };
 
 struct OpenProfile {
-    std::string path; // symbolic links resolved: the link stays a link
+    std::string path;     // where it is written; symbolic links resolved
+    std::string readFrom; // where it was read (the same, or a newer copy)
+    std::string fallback; // where it goes when that fails (empty: nowhere else)
     prf::Document doc;
     std::vector<Change> changes;
 };
@@ -35,6 +44,15 @@ std::map<HINI, OpenProfile>& table() {
 }
 HINI nextHandle = 0x100;
 void (*commitHook)(const char*) = nullptr;
+std::string lastSaveError;
+
+// When this process began using profiles: a temporary file of ours that is
+// older comes from a save that never finished (the process was killed).
+const struct timespec loadedAt = [] {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
 
 OpenProfile* lookup(HINI hini) {
     auto it = table().find(hini);
@@ -44,7 +62,10 @@ OpenProfile* lookup(HINI hini) {
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult readWhole(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in the profile's place must not hold the open
+    // until a writer comes; it is refused below like any file that is not
+    // a regular one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -68,6 +89,11 @@ ReadResult readWhole(const std::string& path, std::string& out) {
     return ReadResult::Ok;
 }
 
+std::string baseName(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 std::string directoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -86,24 +112,70 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// Whether a directory entry is one of our temporaries for `base`:
+// "." base "." and mkstemp's six characters.
+bool isTemporaryOf(std::string_view entry, const std::string& base) {
+    if (entry.size() != base.size() + 8 || entry[0] != '.') return false;
+    if (entry.substr(1, base.size()) != base || entry[base.size() + 1] != '.') return false;
+    for (char c : entry.substr(base.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Temporaries of a save that never finished (the process was killed in the
+// middle): ours by name and owner, regular files, and last written before
+// `limit` (or at it, when it is the save's own temporary, `own`, which stays:
+// file times are coarse). Anything else is left alone.
+void removeStaleTemporaries(const std::string& path, const struct timespec& limit,
+                            const std::string& own = {}) {
+    const std::string dir = directoryOf(path);
+    const std::string base = baseName(path);
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = ::readdir(d)) {
+        if (!isTemporaryOf(e->d_name, base)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!own.empty() && own == e->d_name) continue;
+        const bool sameTime =
+            st.st_mtim.tv_sec == limit.tv_sec && st.st_mtim.tv_nsec == limit.tv_nsec;
+        const bool older =
+            st.st_mtim.tv_sec < limit.tv_sec ||
+            (st.st_mtim.tv_sec == limit.tv_sec && st.st_mtim.tv_nsec < limit.tv_nsec) ||
+            (sameTime && !own.empty());
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && older)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
 // Replaces path by data: temporary file, every write and the close
 // checked, fsync, rename, fsync of the directory.
-bool replaceFile(const std::string& path, const std::string& data) {
+// Answers 0, or the errno of what failed.
+int replaceFile(const std::string& path, const std::string& data) {
     const std::string dir = directoryOf(path);
-    const auto slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = dir + "/." + base + ".XXXXXX";
+    std::string tmpl = dir + "/." + baseName(path) + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     const std::string tmp(name.data());
+    // Older temporaries than this one come from saves that were killed.
+    if (struct stat own{}; ::fstat(fd, &own) == 0)
+        removeStaleTemporaries(path, own.st_mtim, baseName(tmp));
 
-    // Keep the old file's permissions; a new one gets the usual 0666 less umask.
+    // Keep the old file's permissions, owner and group (where we may: a save
+    // by root must not take the file from its owner); a new one gets the
+    // usual 0666 less umask.
     struct stat st {};
     mode_t mode;
     if (::stat(path.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, -1, st.st_gid) != 0) {
+                // Not permitted: the file becomes ours, as any new file would.
+            }
+        }
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -112,20 +184,29 @@ bool replaceFile(const std::string& path, const std::string& data) {
     if (::fchmod(fd, mode) != 0) {
         // A refusal is no reason to lose the settings: keep mkstemp's 0600.
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && commitHook != nullptr) commitHook(tmp.c_str());
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    int err = writeAll(fd, data) && ::fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && commitHook != nullptr) commitHook(tmp.c_str());
+    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
         ::unlink(tmp.c_str());
-        return false;
+        return err;
     }
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
+    return 0;
+}
+
+bool isRegularFile(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool newer(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
+                                                : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
 }
 
 void apply(prf::Document& doc, const Change& c) {
@@ -161,7 +242,9 @@ ULONG copyText(const char* text, std::size_t len, char* buffer, ULONG cb) {
 
 HINI PrfOpenProfile(HAB, const char* fileName) {
     if (fileName == nullptr || *fileName == '\0') return NULLHANDLE;
-    std::string path = fileName;
+    const auto named = platform::drives::linuxPathOf(fileName);
+    if (!named || named->empty()) return NULLHANDLE;
+    std::string path = *named;
     // Absolute, so that a later change of directory writes the same file.
     if (path.front() != '/') {
         if (char* cwd = ::getcwd(nullptr, 0)) {
@@ -169,29 +252,60 @@ HINI PrfOpenProfile(HAB, const char* fileName) {
             std::free(cwd);
         }
     }
-    if (char* real = ::realpath(fileName, nullptr)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
         path = real;
         std::free(real);
     }
+    // The profile is read from where it is and written where it can be: a
+    // directory that cannot take new files (the rename needs that) sends the
+    // writing to the configuration directory under the same name, and a
+    // copy there that is newer (written when this place failed, or could
+    // not be written) is what the last run saved.
+    std::string fallback;
+    if (char dir[4096]; DosQueryConfigDirectory(dir, sizeof dir, FALSE) == NO_ERROR) {
+        fallback = std::string(dir) + "/" + baseName(*named);
+        if (fallback == path) fallback.clear();
+    }
+    std::string readFrom = path;
+    std::string writeTo = path;
+    if (!fallback.empty()) {
+        struct stat here {
+        }, there{};
+        const bool hereExists = isRegularFile(path, here);
+        if (isRegularFile(fallback, there) && (!hereExists || newer(there, here)))
+            readFrom = fallback;
+        if (!prf::directoryWritable(path) && !prf::userDirectory().empty()) {
+            writeTo = fallback;
+            fallback.clear();
+        }
+    }
+    removeStaleTemporaries(writeTo, loadedAt);
+
     std::string text;
-    ReadResult r = readWhole(path, text);
+    ReadResult r = readWhole(readFrom, text);
+    if (r == ReadResult::Missing && readFrom != writeTo) {
+        readFrom = writeTo;
+        r = readWhole(readFrom, text);
+    }
     if (r == ReadResult::Missing) {
         // A new profile: make sure it can be created at all, without ever
         // truncating a file that appeared meanwhile.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(writeTo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             text.clear();
             r = ReadResult::Ok;
         } else if (errno == EEXIST) {
-            r = readWhole(path, text);
+            r = readWhole(writeTo, text);
         }
     }
     if (r != ReadResult::Ok) return NULLHANDLE;
 
     const HINI h = nextHandle++;
     OpenProfile p;
-    p.path = std::move(path);
+    p.readFrom = std::move(readFrom);
+    p.path = std::move(writeTo);
+    p.fallback = std::move(fallback);
     p.doc = prf::parse(text);
     table().emplace(h, std::move(p));
     return h;
@@ -242,20 +356,35 @@ BOOL PrfCloseProfile(HINI hini) {
     if (it == table().end()) return FALSE;
     OpenProfile p = std::move(it->second);
     table().erase(it);
+    lastSaveError.clear();
     if (p.changes.empty()) return TRUE;
 
-    // Lay the changes onto the file as it is now; when it cannot be read
-    // any more, onto what was read at opening.
+    // Lay the changes onto the file it was read from as it is now; when it
+    // cannot be read, onto what was read at opening.
     std::string text;
     prf::Document doc;
-    if (readWhole(p.path, text) == ReadResult::Ok) {
+    if (readWhole(p.readFrom, text) == ReadResult::Ok) {
         doc = prf::parse(text);
         for (const Change& c : p.changes)
             apply(doc, c);
     } else {
         doc = std::move(p.doc);
     }
-    return replaceFile(p.path, prf::serialize(doc)) ? TRUE : FALSE;
+    const std::string data = prf::serialize(doc);
+    const int err = replaceFile(p.path, data);
+    if (err == 0) return TRUE;
+    // Told always, here and (through PrfQuerySaveError) by the program.
+    lastSaveError = "The profile " + p.path + " could not be written: " + std::strerror(err) + ".";
+    if (!p.fallback.empty() && !prf::userDirectory().empty() && replaceFile(p.fallback, data) == 0)
+        lastSaveError += "\nThe settings were saved in " + p.fallback + " instead.";
+    else
+        lastSaveError += "\nThe changes made since the start are lost.";
+    std::fprintf(stderr, "%s\n", lastSaveError.c_str());
+    return FALSE;
+}
+
+ULONG PrfQuerySaveError(char* buffer, ULONG cbBuffer) {
+    return copyText(lastSaveError.c_str(), lastSaveError.size(), buffer, cbBuffer);
 }
 
 namespace platform::profile {
@@ -265,19 +394,9 @@ bool directoryWritable(const std::string& filePath) {
 }
 
 std::string userDirectory() {
-    std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && x[0] == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/')
-        base = std::string(h) + "/.config";
-    else
-        return {};
-    ::mkdir(base.c_str(), 0700);
-    const std::string dir = base + "/veltrix";
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-    return dir;
+    char dir[4096];
+    return DosQueryConfigDirectory(dir, sizeof dir, TRUE) == NO_ERROR ? std::string(dir)
+                                                                      : std::string();
 }
 
 void setCommitHookForTests(void (*hook)(const char*)) {

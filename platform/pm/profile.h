@@ -6,10 +6,16 @@
 
 #include <string>
 
-// Opens (reading it whole) or creates the profile file at a Linux path.
-// Returns 0 when the file can neither be read nor created, is not a
-// regular file, or is larger than kProfileMaxBytes; such a file is never
-// written.
+// Opens (reading it whole) or creates the profile file at a drive path or
+// a Linux path. It is read from where it is and written where it can be:
+// when its directory cannot take new files, the changes go to the
+// configuration directory (DosQueryConfigDirectory) under the same file
+// name, and a copy there that is newer than the file named (or stands in
+// for a missing one) is what is read. Temporary files that a save killed
+// midway left beside the profile (ours by name and owner, older than this
+// process) are removed. Returns 0 when the file can neither be read nor
+// created, is not a regular file (a FIFO, a device), or is larger than
+// kProfileMaxBytes; such a file is never written.
 HINI PrfOpenProfile(HAB hab, const char* fileName);
 
 // Copies the value of key in app into buffer (at most cbBuffer - 1 bytes
@@ -33,9 +39,18 @@ BOOL PrfWriteProfileString(HINI hini, const char* app, const char* key, const ch
 // onto the file as it is now (so keys another program added meanwhile
 // stay) and written to a temporary file in the same directory, synced and
 // renamed over the old one: a crash or a full disk leaves the old file
-// whole. Returns FALSE when the changes could not be written (the old
-// file is then untouched).
+// whole. The new file keeps the old one's mode, and its owner and group
+// where that is permitted. Returns FALSE when the changes could not be
+// written there (the old file is then untouched); they are then written to
+// the configuration directory under the same name when that works, and
+// what happened is told on standard error and by PrfQuerySaveError.
 BOOL PrfCloseProfile(HINI hini);
+
+// What the last PrfCloseProfile that failed could not do, in words for the
+// user (the file, the reason, and where the settings went instead, if they
+// went anywhere); empty after one that wrote its file. Copies at most
+// cbBuffer - 1 bytes and a NUL; returns the bytes written including the NUL.
+ULONG PrfQuerySaveError(char* buffer, ULONG cbBuffer);
 
 // Far beyond any real profile (a few KB); the parsed form of a pathological
 // file of this size (a million empty lines) takes about 100 MB.
@@ -44,8 +59,8 @@ constexpr unsigned long kProfileMaxBytes = 1024ul * 1024;
 namespace platform::profile {
 // Whether new files can be created in the directory that holds filePath.
 bool directoryWritable(const std::string& filePath);
-// $XDG_CONFIG_HOME/veltrix (default ~/.config/veltrix), created when
-// missing; empty when there is no such place.
+// The configuration directory, created when missing; empty when there is
+// no such place.
 std::string userDirectory();
 // Tests: called with the temporary file's path after it was synced and
 // before it replaces the profile (a test ends the process there).

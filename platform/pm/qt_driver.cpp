@@ -11,6 +11,7 @@
 #include "platform/pm/qt_input.h"
 #include "platform/pm/qt_menu.h"
 #include "platform/pm/qt_x11.h"
+#include "platform/pm/null_driver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,7 +30,11 @@
 #include <QPointer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <dlfcn.h>
+#include <thread>
+#include <xcb/xcb.h>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -507,6 +512,32 @@ class TerminationWatch {
     struct sigaction previous_[std::size(kSignals)]{};
 };
 
+// What shows the windows once the display went away: nothing. It keeps
+// the null driver's bookkeeping and waits in real time for the timers.
+class HeadlessDriver final : public NullDriver {
+  public:
+    HeadlessDriver() : NullDriver(nullptr) {}
+
+    bool waitForEvents(std::optional<std::uint64_t> deadlineMs) override {
+        const std::uint64_t now = platform::clock().millisecondsSinceBoot();
+        std::uint64_t wait = kLongestWaitMs;
+        if (deadlineMs) wait = std::min(wait, *deadlineMs > now ? *deadlineMs - now : 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        return true;
+    }
+
+    ULONG runMessageBox(const MessageBoxRequest& request, const std::function<void()>&) override {
+        return messageBoxEscapeAnswer(request.style);
+    }
+
+  private:
+    static constexpr std::uint64_t kLongestWaitMs = 50;
+};
+
+class QtDriver;
+// The driver in use, for the end that follows a lost display.
+QtDriver* liveDriver = nullptr;
+
 class QtDriver final : public Driver {
   public:
     QtDriver() {
@@ -534,9 +565,23 @@ class QtDriver final : public Driver {
         termination_ = std::make_unique<TerminationWatch>();
         clipboard_ = std::make_unique<QtClipboard>();
         pointer_ = std::make_unique<QtPointer>();
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+            xcb_ = x11->connection();
+        liveDriver = this;
+    }
+
+    // The X server went away: Qt would end the process from inside its
+    // event handling (and the exit handlers would then pull the
+    // application out from under it), so the program's own orderly end
+    // runs instead, without Qt.
+    bool displayGone() const { return xcb_ != nullptr && xcb_connection_has_error(xcb_) != 0; }
+    [[noreturn]] void loseDisplay() {
+        liveDriver = nullptr;
+        driverDisplayLost(std::make_unique<HeadlessDriver>());
     }
 
     ~QtDriver() override {
+        if (liveDriver == this) liveDriver = nullptr;
         for (auto& [h, f] : frames_)
             delete f;
         frames_.clear();
@@ -687,7 +732,10 @@ class QtDriver final : public Driver {
         return frame == painting_.frame ? painting_.surface : nullptr;
     }
 
-    void pollEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+    void pollEvents() override {
+        if (displayGone()) loseDisplay();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 
     bool waitForEvents(std::optional<std::uint64_t> deadlineMs) override {
         if (deadlineMs) {
@@ -700,6 +748,7 @@ class QtDriver final : public Driver {
             wake_->start(static_cast<int>(std::min<std::uint64_t>(
                 *deadlineMs > now ? *deadlineMs - now : 0, 24u * 3600 * 1000)));
         }
+        if (displayGone()) loseDisplay();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         wake_->stop();
         return true;
@@ -734,6 +783,9 @@ class QtDriver final : public Driver {
         box.activateWindow();
         while (answer == 0) {
             runQueueOnce();
+            // The session ends: the box goes as Cancel would.
+            if (answer == 0 && terminationRequested())
+                answer = messageBoxEscapeAnswer(request.style);
             // Closed by the window manager without a button: the escape answer.
             if (answer == 0 && !box.isVisible()) {
                 QAbstractButton* esc = box.escapeButton();
@@ -776,6 +828,7 @@ class QtDriver final : public Driver {
     QPointer<QtFrame> tracked_;
     QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;
+    xcb_connection_t* xcb_ = nullptr;
 };
 
 } // namespace
@@ -791,3 +844,18 @@ QWidget* qtFrameWidget(HWND frame) {
 }
 
 } // namespace platform::pm
+
+// Qt's X11 plugin ends the process with exit(1) when the X server goes away,
+// in the middle of its event handling. This one definition stands in front
+// of the C library's for the whole process: a call made on the window
+// system's thread while the Qt driver runs and its display connection is
+// broken becomes the program's orderly end (driverDisplayLost); every other
+// call goes on to the C library's exit unchanged.
+extern "C" void exit(int status) noexcept {
+    using platform::pm::liveDriver;
+    if (liveDriver && gettid() == getpid() && liveDriver->displayGone()) liveDriver->loseDisplay();
+    using Exit = void (*)(int);
+    static const Exit next = reinterpret_cast<Exit>(dlsym(RTLD_NEXT, "exit"));
+    if (next) next(status);
+    std::_Exit(status);
+}

@@ -112,8 +112,10 @@ TEST_F(RealDrivesTest, MappedDirectoriesMissingOnesAndUnmappedLetters) {
     BYTE answer;
     EXPECT_EQ(removability("Q:", answer), ERROR_INVALID_DRIVE);
     HFILE hf;
-    EXPECT_EQ(DosOpen(tree.file("file").c_str(), &hf, nullptr, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0,
-                      nullptr),
+    EXPECT_EQ(
+        DosOpen("Q:", &hf, nullptr, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_FLAGS_DASD, nullptr),
+        ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosOpen("S:", &hf, nullptr, 0, 0, OPEN_ACTION_FAIL_IF_NEW, OPEN_FLAGS_DASD, nullptr),
               ERROR_INVALID_PARAMETER);
     // The missing directory appears: the drive answers from then on.
     tree.mkdir("missing");

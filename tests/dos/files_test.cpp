@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using test_support::ScopedEnv;
@@ -99,6 +100,79 @@ TEST_F(FindFirstTest, HandlesAndArguments) {
               ERROR_BUFFER_OVERFLOW);
     EXPECT_EQ(DosFindFirst("S:\\A.DAT", &hdir, FILE_NORMAL, &entry, sizeof entry, &count, 2),
               ERROR_INVALID_LEVEL);
+}
+
+} // namespace
+
+namespace {
+
+// Files opened for reading by drive path or Linux path, and read to the end.
+class ReadFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { platform::drives::reload(); }
+    void TearDown() override { platform::drives::reload(); }
+
+    APIRET open(const std::string& name, HFILE& file) {
+        ULONG action = 0;
+        return DosOpen(name.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                       OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    }
+
+    // The whole file in small reads, or the error of the open.
+    std::string readAll(const std::string& name, APIRET& rc) {
+        HFILE file = NULLHANDLE;
+        rc = open(name, file);
+        if (rc != NO_ERROR) return {};
+        std::string out;
+        char buffer[7];
+        ULONG got = 0;
+        while (DosRead(file, buffer, sizeof buffer, &got) == NO_ERROR && got > 0)
+            out.append(buffer, got);
+        EXPECT_EQ(DosClose(file), NO_ERROR);
+        EXPECT_EQ(DosRead(file, buffer, sizeof buffer, &got), ERROR_INVALID_HANDLE);
+        return out;
+    }
+
+    TempDir tree;
+    ScopedEnv drives{"VELTRIX_DRIVES", ("C=/;S=" + tree.path()).c_str()};
+};
+
+TEST_F(ReadFileTest, DrivePathsAndLinuxPathsNameTheSameFile) {
+    const std::string text = "REM first\r\nSWAPPATH=S:\\SWAP 2048\r\n" + std::string(100, 'x');
+    tree.write("Config/config.sys", text);
+    for (const std::string& name :
+         {std::string("S:\\CONFIG\\CONFIG.SYS"), std::string("s:/config/Config.Sys"),
+          tree.file("Config/config.sys")}) {
+        APIRET rc = 0;
+        EXPECT_EQ(readAll(name, rc), text) << name;
+        EXPECT_EQ(rc, NO_ERROR) << name;
+    }
+}
+
+TEST_F(ReadFileTest, WhatCannotBeRead) {
+    tree.mkdir("Dir");
+    struct Row {
+        std::string name;
+        APIRET rc;
+    } rows[] = {
+        {"S:\\MISSING.SYS", ERROR_FILE_NOT_FOUND}, {tree.file("missing.sys"), ERROR_FILE_NOT_FOUND},
+        {"Q:\\CONFIG.SYS", ERROR_PATH_NOT_FOUND}, // no such drive
+        {"S:\\DIR", ERROR_ACCESS_DENIED},         // a directory is no file to read
+        {"S:\\FIFO", ERROR_ACCESS_DENIED},        // would wait for a writer
+        {"/dev/zero", ERROR_ACCESS_DENIED},       // would never end
+    };
+    ASSERT_EQ(mkfifo((tree.file("fifo")).c_str(), 0600), 0);
+    for (const auto& r : rows) {
+        APIRET rc = 0;
+        readAll(r.name, rc);
+        EXPECT_EQ(rc, r.rc) << r.name;
+    }
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    EXPECT_EQ(DosOpen((tree.file("x")).c_str(), &file, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_OPEN_IF_EXISTS, 0x0001 /* write access */, nullptr),
+              ERROR_INVALID_PARAMETER)
+        << "files are opened for reading only";
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(SysInfo, MillisecondCounterFollowsTheClockAndWraps) {
@@ -55,6 +58,88 @@ TEST(SysInfo, BootDriveIsTheDriveOfRoot) {
 TEST(SysInfo, ExecutablePathIsThisProgram) {
     std::string self = platform::executablePath();
     EXPECT_EQ(self, std::filesystem::canonical("/proc/self/exe").string());
+}
+
+} // namespace
+
+namespace {
+
+// One rule for where the user's configuration lives: XDG_CONFIG_HOME when it
+// is absolute, else ~/.config; relative values are ignored.
+TEST(ConfigDirectory, XdgWhenAbsoluteElseHome) {
+    struct Row {
+        const char* xdg;
+        const char* home;
+        const char* expected; // nullptr: none
+    } rows[] = {
+        {"/x/cfg", "/h", "/x/cfg/veltrix"},
+        {nullptr, "/h", "/h/.config/veltrix"},
+        {"", "/h", "/h/.config/veltrix"},
+        {"rel/cfg", "/h", "/h/.config/veltrix"},
+        {"./cfg", "/h", "/h/.config/veltrix"},
+        {"/x/cfg", nullptr, "/x/cfg/veltrix"},
+        {"rel/cfg", "rel-home", nullptr},
+        {nullptr, nullptr, nullptr},
+        {nullptr, "", nullptr},
+    };
+    for (const auto& r : rows) {
+        test_support::ScopedEnv xdg("XDG_CONFIG_HOME", r.xdg);
+        test_support::ScopedEnv home("HOME", r.home);
+        char dir[64] = "junk";
+        const APIRET rc = DosQueryConfigDirectory(dir, sizeof dir, FALSE);
+        const std::string what =
+            std::string(r.xdg ? r.xdg : "(unset)") + " / " + (r.home ? r.home : "(unset)");
+        if (r.expected) {
+            EXPECT_EQ(rc, NO_ERROR) << what;
+            EXPECT_STREQ(dir, r.expected) << what;
+        } else {
+            EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND) << what;
+            EXPECT_STREQ(dir, "") << what;
+        }
+    }
+    char small[8];
+    test_support::ScopedEnv xdg("XDG_CONFIG_HOME", "/x/cfg");
+    EXPECT_EQ(DosQueryConfigDirectory(small, sizeof small, FALSE), ERROR_BUFFER_OVERFLOW);
+}
+
+TEST(ConfigDirectory, CreatedPrivateOnRequestAndUsedForTheDriveMap) {
+    test_support::TempDir tree;
+    test_support::ScopedEnv xdg("XDG_CONFIG_HOME", "relative/ignored");
+    test_support::ScopedEnv home("HOME", tree.path().c_str());
+    test_support::ScopedEnv drives("VELTRIX_DRIVES", nullptr);
+    char dir[4096];
+    ASSERT_EQ(DosQueryConfigDirectory(dir, sizeof dir, TRUE), NO_ERROR);
+    EXPECT_EQ(dir, tree.file(".config/veltrix"));
+    struct stat st {};
+    ASSERT_EQ(stat(dir, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The drive map reads its file from the same place.
+    tree.write(".config/veltrix/drives", "C: /\nQ: " + tree.path() + "\n");
+    platform::drives::reload();
+    EXPECT_EQ(platform::drives::rootOf(17), tree.path());
+    platform::drives::reload();
+}
+
+TEST(InfoBlocks, ProgramPathAsThePlatformNamesIt) {
+    test_support::ScopedEnv drives("VELTRIX_DRIVES", "C=/");
+    platform::drives::reload();
+    PPIB pib = nullptr;
+    PTIB tib = nullptr;
+    ASSERT_EQ(DosGetInfoBlocks(&tib, &pib), NO_ERROR);
+    ASSERT_NE(pib, nullptr);
+    ASSERT_NE(tib, nullptr);
+    EXPECT_EQ(pib->pib_ulpid, static_cast<ULONG>(getpid()));
+    EXPECT_EQ(std::string(pib->pib_pchcmd),
+              platform::drives::toDosPath(platform::executablePath()));
+    EXPECT_EQ(std::string(pib->pib_pchcmd).substr(0, 3), "C:\\");
+    {
+        // A program on no mapped drive is named by its Linux path.
+        test_support::ScopedEnv other("VELTRIX_DRIVES", "S=/srv");
+        platform::drives::reload();
+        ASSERT_EQ(DosGetInfoBlocks(nullptr, &pib), NO_ERROR);
+        EXPECT_STREQ(pib->pib_pchcmd, platform::executablePath());
+    }
+    platform::drives::reload();
 }
 
 } // namespace

@@ -47,8 +47,12 @@ start_display() {
   # Xvfb picks a free display itself and tells it through a pipe, so that
   # runs in parallel never race for one.
   exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
+  # -noreset: without it the server starts over whenever its last client
+  # leaves (the readiness probe below), and refuses whoever connects in
+  # that moment (the window manager, the program).
+  Xvfb -displayfd "$fd" -noreset -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB=$!
+  E2E_PIDS+=($E2E_XVFB)
   local n
   read -r -t 30 -u "$fd" n || fail "Xvfb did not start"
   exec {fd}>&-

@@ -2,7 +2,12 @@
 // sent versus posted, frames and their clients, positions, timers, closing.
 #include "tests/harness/pm_harness.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace testing_pm;
@@ -16,9 +21,11 @@ struct Probe {
     SWP frameAtDestroy{};
 };
 Probe probe;
+int reportTo = -1; // a child process tells its parent what the probe heard
 
 MRESULT probeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     probe.heard.push_back(msg);
+    if (reportTo >= 0 && write(reportTo, &msg, sizeof msg) != sizeof msg) _exit(4);
     if (msg == WM_DESTROY) {
         probe.frameInDestroy = WinQueryWindow(hwnd, QW_PARENT);
         WinQueryWindowPos(probe.frameInDestroy, &probe.frameAtDestroy);
@@ -228,6 +235,77 @@ TEST_F(CoreTest, TerminationAsksEveryTaskListFrameToClose) {
     dispatchPending();
     EXPECT_TRUE(quitSeen_) << "the client's default ends the loop";
     WinDestroyWindow(quiet);
+}
+
+// Once the session asked to end, nobody answers boxes: each closes as its
+// Cancel would, without being shown (a start-up box used to hold a
+// terminated program for ever), and a frame made later is asked to close.
+TEST_F(CoreTest, AfterTerminationBoxesCloseAsCancelAndNewFramesClose) {
+    platform::pm::driverTerminationRequested();
+    const struct {
+        ULONG style;
+        ULONG answer;
+    } rows[] = {
+        {MB_OK | MB_ICONEXCLAMATION, MBID_OK},
+        {MB_OKCANCEL, MBID_CANCEL},
+        {MB_RETRYCANCEL | MB_ICONHAND, MBID_CANCEL},
+        {MB_YESNO, MBID_NO},
+        {MB_YESNOCANCEL, MBID_CANCEL},
+        {MB_ABORTRETRYIGNORE, MBID_ABORT},
+        {MB_ENTER, MBID_ENTER},
+        {MB_ENTERCANCEL, MBID_CANCEL},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title ", 0, r.style), r.answer)
+            << std::hex << r.style;
+    EXPECT_TRUE(boxes_.shown().empty()) << "no box reaches the screen";
+    driver_->clearMessages();
+    ULONG flags = FCF_BORDER | FCF_TASKLIST;
+    HWND client = 0;
+    const HWND late = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Probe", "", 0, 0, 0, &client);
+    EXPECT_TRUE(sequenceMatches(driver_->messages(), {{Posted, late, WM_CLOSE}}, {WM_CLOSE}));
+    WinDestroyWindow(late);
+}
+
+// The display went away: the program's frames close as on a termination,
+// their windows are destroyed (where the program saves), and the process
+// ends with exit code 0 without returning to the loop it was in.
+class TickingDriver final : public platform::pm::NullDriver {
+  public:
+    explicit TickingDriver(platform::VirtualClock* clock) : NullDriver(clock), clock_(clock) {}
+    bool waitForEvents(std::optional<std::uint64_t>) override {
+        clock_->advance(10);
+        return true;
+    }
+
+  private:
+    platform::VirtualClock* clock_;
+};
+
+TEST_F(CoreTest, ALostDisplayEndsTheProgramInOrder) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        reportTo = fds[1];
+        platform::pm::driverDisplayLost(std::make_unique<TickingDriver>(&clock_));
+        _exit(3); // never reached
+    }
+    close(fds[1]);
+    std::vector<ULONG> heard;
+    ULONG msg;
+    while (read(fds[0], &msg, sizeof msg) == sizeof msg)
+        heard.push_back(msg);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The client closed as on a termination, then was destroyed.
+    const auto close = std::find(heard.begin(), heard.end(), ULONG{WM_CLOSE});
+    ASSERT_NE(close, heard.end());
+    EXPECT_NE(std::find(close, heard.end(), ULONG{WM_DESTROY}), heard.end());
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 
 #include <csignal>
 #include <filesystem>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,26 @@ using test_support::TempDir;
 using test_support::writeFile;
 
 namespace {
+
+// Profiles that cannot be written where they are go to the configuration
+// directory: here, one of this test program's own, never the user's.
+class PrivateConfigHome : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        dir_ = std::make_unique<TempDir>();
+        chmod(dir_->path().c_str(), 0777); // for the tests that drop to another user
+        setenv("XDG_CONFIG_HOME", dir_->path().c_str(), 1);
+    }
+    void TearDown() override { dir_.reset(); }
+
+  private:
+    std::unique_ptr<TempDir> dir_;
+};
+const auto* const privateConfigHome = ::testing::AddGlobalTestEnvironment(new PrivateConfigHome);
+
+std::string configHome() {
+    return getenv("XDG_CONFIG_HOME");
+}
 
 std::string query(HINI h, const char* app, const char* key, const char* def = "<default>",
                   ULONG cb = 300) {
@@ -108,7 +132,33 @@ TEST(ProfileStore, QueriesTruncateAndList) {
 TEST(ProfileStore, FilesThatCannotBeProfiles) {
     TempDir dir;
     EXPECT_EQ(PrfOpenProfile(0, dir.path().c_str()), NULLHANDLE) << "a directory";
-    EXPECT_EQ(PrfOpenProfile(0, dir.file("no/such/dir/p.ini").c_str()), NULLHANDLE);
+    // A FIFO used to hold the open until some writer came; a device that
+    // never ends is no profile either.
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(PrfOpenProfile(0, fifo.c_str()), NULLHANDLE) << "a FIFO";
+    EXPECT_EQ(PrfOpenProfile(0, "/dev/zero"), NULLHANDLE) << "a device";
+    {
+        // A directory that cannot take the file: the configuration
+        // directory does, and without one there is no profile.
+        const char* saved = getenv("XDG_CONFIG_HOME");
+        const std::string keep = saved ? saved : "";
+        setenv("XDG_CONFIG_HOME", dir.file("cfg").c_str(), 1);
+        const HINI h = PrfOpenProfile(0, dir.file("no/such/dir/p.ini").c_str());
+        EXPECT_NE(h, NULLHANDLE);
+        EXPECT_TRUE(fs::exists(dir.file("cfg/veltrix/p.ini")));
+        PrfCloseProfile(h);
+        setenv("XDG_CONFIG_HOME", "relative", 1);
+        const char* home = getenv("HOME");
+        const std::string keepHome = home ? home : "";
+        unsetenv("HOME");
+        EXPECT_EQ(PrfOpenProfile(0, dir.file("no/such/dir/q.ini").c_str()), NULLHANDLE);
+        if (home) setenv("HOME", keepHome.c_str(), 1);
+        if (saved)
+            setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
     EXPECT_EQ(PrfOpenProfile(0, ""), NULLHANDLE);
     // Enormous: refused, and left as it is.
     const std::string big = dir.file("big.ini");
@@ -177,15 +227,93 @@ TEST(ProfileStore, CrashBeforeRenameLeavesTheOldFile) {
         return 2;
     });
     ASSERT_EQ(rc, 42) << "the child ended inside the commit";
-    EXPECT_EQ(readFile(path), old);
-    // The temporary file of the crashed write is left over; it does no harm.
+    EXPECT_EQ(test_support::readFile(path), old);
+    // The temporary file of the crashed write is left over until the next
+    // save, which takes away the older temporaries of its own name.
     EXPECT_EQ(leftovers(dir).size(), 1u);
     const HINI h = PrfOpenProfile(0, path.c_str());
     ASSERT_NE(h, NULLHANDLE);
     EXPECT_EQ(query(h, "VeltrixV3", "Key0"), "<default>");
     PrfWriteProfileString(h, "VeltrixV3", "RefreshTime", "1000");
     EXPECT_TRUE(PrfCloseProfile(h));
-    EXPECT_EQ(readFile(path), "[VeltrixV3]\nRefreshTime=1000\n; note\n");
+    EXPECT_EQ(test_support::readFile(path), "[VeltrixV3]\nRefreshTime=1000\n; note\n");
+    EXPECT_TRUE(leftovers(dir).empty());
+}
+
+// At the next start the leftovers of killed saves go: only files of our
+// own pattern, regular, ours, and older than this process.
+TEST(ProfileStore, StaleTemporariesGoAtOpeningAndNothingElse) {
+    TempDir dir;
+    const std::string path = dir.file("Veltrix3.INI");
+    test_support::writeFile(path, "[A]\nk=1\n");
+    const auto aged = [](const std::string& p) {
+        const struct timespec old[2] = {{std::time(nullptr) - 3600, 0},
+                                        {std::time(nullptr) - 3600, 0}};
+        utimensat(AT_FDCWD, p.c_str(), old, AT_SYMLINK_NOFOLLOW);
+    };
+    struct Row {
+        const char* name;
+        bool stale;
+    } rows[] = {
+        {".Veltrix3.INI.a1B2c3", true},   // a killed save
+        {".Veltrix3.INI.Zz09Yy", true},   // another
+        {".Veltrix3.INI.a1B2c", false},   // not mkstemp's six characters
+        {".Veltrix3.INI.a1B2c3d", false}, // seven
+        {".Veltrix3.INI.a1-2c3", false},  // not mkstemp's alphabet
+        {".Other.INI.a1B2c3", false},     // another profile's
+        {"Veltrix3.INI.a1B2c3", false},   // not hidden
+        {".veltrix3.ini.a1B2c3", false},  // another name
+    };
+    for (const auto& r : rows) {
+        test_support::writeFile(dir.file(r.name), "x");
+        aged(dir.file(r.name));
+    }
+    test_support::writeFile(dir.file(".Veltrix3.INI.fresh1"), "x"); // younger than this process? no:
+    aged(dir.file(".Veltrix3.INI.fresh1"));
+    // Not ours, not a regular file, or newer than this process: kept.
+    test_support::writeFile(dir.file(".Veltrix3.INI.nobody"), "x");
+    aged(dir.file(".Veltrix3.INI.nobody"));
+    ASSERT_EQ(chown(dir.file(".Veltrix3.INI.nobody").c_str(), 65534, 65534), 0);
+    fs::create_directory(dir.file(".Veltrix3.INI.adir00"));
+    aged(dir.file(".Veltrix3.INI.adir00"));
+    fs::create_symlink(path, dir.file(".Veltrix3.INI.link00"));
+    aged(dir.file(".Veltrix3.INI.link00"));
+    test_support::writeFile(dir.file(".Veltrix3.INI.young0"), "x");
+    const struct timespec later[2] = {{std::time(nullptr) + 3600, 0},
+                                      {std::time(nullptr) + 3600, 0}};
+    utimensat(AT_FDCWD, dir.file(".Veltrix3.INI.young0").c_str(), later, 0);
+
+    const HINI h = PrfOpenProfile(0, path.c_str());
+    ASSERT_NE(h, NULLHANDLE);
+    for (const auto& r : rows)
+        EXPECT_EQ(fs::exists(dir.file(r.name)), !r.stale) << r.name;
+    EXPECT_FALSE(fs::exists(dir.file(".Veltrix3.INI.fresh1")));
+    for (const char* kept :
+         {".Veltrix3.INI.nobody", ".Veltrix3.INI.adir00", ".Veltrix3.INI.young0"})
+        EXPECT_TRUE(fs::exists(dir.file(kept))) << kept;
+    EXPECT_TRUE(fs::is_symlink(dir.file(".Veltrix3.INI.link00")));
+    EXPECT_EQ(query(h, "A", "k"), "1");
+    PrfCloseProfile(h);
+}
+
+// A save by another user (root through sudo) leaves the file its owner's.
+TEST(ProfileStore, OwnerAndGroupAreKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to write another user's file";
+    TempDir dir;
+    const std::string path = dir.file("p.ini");
+    test_support::writeFile(path, "[A]\nk=1\n");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const HINI h = PrfOpenProfile(0, path.c_str());
+    ASSERT_NE(h, NULLHANDLE);
+    PrfWriteProfileString(h, "A", "k", "2");
+    ASSERT_TRUE(PrfCloseProfile(h));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(test_support::readFile(path), "[A]\nk=2\n");
 }
 
 TEST(ProfileStore, FullDiskLeavesTheOldFile) {
@@ -211,6 +339,58 @@ TEST(ProfileStore, FullDiskLeavesTheOldFile) {
     EXPECT_TRUE(leftovers(dir).empty()) << "the temporary file is removed";
 }
 
+// A save that fails where the profile is goes to the configuration
+// directory, and says so; the next opening reads that newer copy and the
+// next save that works puts it back in its place.
+TEST(ProfileStore, AFailedSaveGoesToTheConfigurationDirectoryAndSaysSo) {
+    TempDir dir;
+    const std::string sub = dir.file("here");
+    fs::create_directory(sub);
+    chmod(sub.c_str(), 0777);
+    const std::string path = sub + "/p.ini";
+    test_support::writeFile(path, "[A]\nk=1\n");
+    ASSERT_EQ(chown(sub.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    const std::string fallback = configHome() + "/veltrix/p.ini";
+    const int rc = inChild(
+        [&] {
+            const HINI h = PrfOpenProfile(0, path.c_str());
+            if (h == NULLHANDLE) return 1;
+            PrfWriteProfileString(h, "A", "k", "2");
+            // The directory refuses new files by the time of the save.
+            if (chmod(sub.c_str(), 0555) != 0) return 2;
+            char report[512] = "junk";
+            if (PrfCloseProfile(h)) return 3;
+            PrfQuerySaveError(report, sizeof report);
+            const std::string text = report;
+            if (text.find(path) == std::string::npos) return 4;
+            if (text.find("Permission denied") == std::string::npos) return 5;
+            if (text.find("saved in " + fallback + " instead") == std::string::npos) return 6;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(rc, 0);
+    chmod(sub.c_str(), 0777);
+    EXPECT_EQ(test_support::readFile(path), "[A]\nk=1\n") << "the old file is whole";
+    EXPECT_EQ(test_support::readFile(fallback), "[A]\nk=2\n");
+    // The newer copy is what the next start reads; its save goes home again.
+    const HINI h = PrfOpenProfile(0, path.c_str());
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_EQ(query(h, "A", "k"), "2");
+    PrfWriteProfileString(h, "A", "j", "3");
+    EXPECT_TRUE(PrfCloseProfile(h));
+    char report[64] = "junk";
+    EXPECT_EQ(PrfQuerySaveError(report, sizeof report), 1u);
+    EXPECT_STREQ(report, "") << "a save that worked leaves nothing to tell";
+    EXPECT_EQ(test_support::readFile(path), "[A]\nk=2\nj=3\n");
+    fs::remove(fallback);
+}
+
+// A profile whose directory cannot take new files is read from where it
+// is (its values used to be lost for the defaults) and written to the
+// configuration directory under the same name, whose newer copy the next
+// opening reads; without a configuration directory it is read but cannot be
+// saved.
 TEST(ProfileStore, ReadOnlyDirectory) {
     TempDir dir;
     const std::string sub = dir.file("ro");
@@ -220,21 +400,34 @@ TEST(ProfileStore, ReadOnlyDirectory) {
     writeFile(path, old);
     chmod(path.c_str(), 0644);
     chmod(sub.c_str(), 0555);
+    const std::string config = dir.file("cfg");
+    fs::create_directory(config);
+    chmod(config.c_str(), 0777);
     const int rc = inChild(
         [&] {
             if (platform::profile::directoryWritable(path)) return 5;
-            if (PrfOpenProfile(0, (sub + "/new.ini").c_str()) != NULLHANDLE) return 1;
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             const HINI h = PrfOpenProfile(0, path.c_str());
             if (h == NULLHANDLE) return 2;
-            char buf[8];
-            PrfQueryProfileString(h, "A", "k", "", buf, sizeof buf);
-            if (std::string(buf) != "1") return 3;
-            PrfWriteProfileString(h, "A", "k", "2");
-            return PrfCloseProfile(h) ? 4 : 0;
+            if (query(h, "A", "k") != "1") return 8;
+            PrfWriteProfileString(h, "A", "j", "2");
+            if (!PrfCloseProfile(h)) return 4;
+            const HINI again = PrfOpenProfile(0, path.c_str());
+            if (again == NULLHANDLE || query(again, "A", "j") != "2") return 9;
+            PrfCloseProfile(again);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("HOME");
+            if (PrfOpenProfile(0, (sub + "/new.ini").c_str()) != NULLHANDLE) return 1;
+            const HINI r = PrfOpenProfile(0, path.c_str());
+            if (r == NULLHANDLE) return 6;
+            if (query(r, "A", "k") != "1") return 3;
+            PrfWriteProfileString(r, "A", "k", "3");
+            return PrfCloseProfile(r) ? 7 : 0;
         },
         true);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(test_support::readFile(path), old);
+    EXPECT_EQ(test_support::readFile(config + "/veltrix/p.ini"), "[A]\nk=1\nj=2\n");
 }
 
 TEST(ProfileStore, VanishedDirectory) {

@@ -5,7 +5,9 @@
 #include "swapfile/swap_locator.h"
 #include "tests/harness/pm_harness.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,6 +141,32 @@ TEST_F(SwapLocatorTest, FailuresTellTheUserAndLeaveThePathEmpty) {
     ConfigSysPath = "S:\\CONFIG.SYS";
     writeConfig(std::string("\x7f\x45LF\0\0\x01\xff binary\n", 16) + "REM SWAPPATH=C:\\X\n");
     boxes_.expect(kTitle, noStatement("S:\\CONFIG.SYS"), 0x40, MBID_OK);
+    EXPECT_EQ(locate(), "");
+}
+
+// Only regular files are read, and only so far: a FIFO, a device that never
+// ends, or a huge file must not hold the start (they used to block in open
+// or spin for ever).
+TEST_F(SwapLocatorTest, OnlyRegularFilesAreReadAndOnlySoFar) {
+    ASSERT_EQ(mkfifo((root_ / "FIFO.SYS").c_str(), 0600), 0);
+    for (const std::string name : {"S:\\FIFO.SYS", "/dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        ConfigSysPath = name;
+        boxes_.expect(kTitle, cannotOpen(name), MB_OK | MB_ICONEXCLAMATION, MBID_OK);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(locate(), "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    // A statement within the first MiB counts; one beyond it is not seen.
+    ConfigSysPath = "S:\\CONFIG.SYS";
+    const std::string filler = std::string(1023, 'x') + "\n";
+    std::string near;
+    for (int i = 0; i < 1023; ++i)
+        near += filler;
+    writeConfig(near + "SWAPPATH=D:\\NEAR\n");
+    EXPECT_EQ(locate(), "D:\\NEAR\\SWAPPER.DAT");
+    writeConfig(near + filler + "SWAPPATH=D:\\FAR\n");
+    boxes_.expect(kTitle, noStatement("S:\\CONFIG.SYS"), MB_OK | MB_ICONHAND, MBID_OK);
     EXPECT_EQ(locate(), "");
 }
 
