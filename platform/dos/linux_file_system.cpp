@@ -11,6 +11,7 @@
 #include "platform/dos/paths.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -210,6 +211,8 @@ struct Placement {
     std::string linuxPath; // names matched, links kept
     std::string canonical; // links followed
     MountEntry mount;
+    bool exists = false;             // the path was there when placed
+    unsigned long generation = 0;    // of the mount table it was placed in
 };
 
 std::mutex placeLock;
@@ -249,6 +252,8 @@ bool place(const std::string& root, const std::string& rest, bool fresh, Placeme
         queryDeadline());
     if (!finished) return false;
     out = *found;
+    out.exists = *exists;
+    out.generation = table->generation;
     const MountEntry* m = drives::mountHolding(table->mounts, out.canonical);
     if (m) {
         out.mount = *m;
@@ -265,19 +270,47 @@ bool place(const std::string& root, const std::string& rest, bool fresh, Placeme
 }
 
 struct DriveSite {
-    std::string root;  // the directory of the drive, as mapped
-    MountEntry mount;  // the mount it lies on
-    bool isMountPoint; // the directory is that mount's mount point
+    std::string root;          // the directory of the drive, as mapped
+    MountEntry mount;          // the mount it lies on
+    bool isMountPoint = false; // the directory is that mount's mount point
+    unsigned long generation = 0;
 };
 
-APIRET siteOf(int drive, DriveSite& site) {
-    site.root = drives::rootOf(drive);
-    if (site.root.empty()) return ERROR_INVALID_DRIVE;
+// Each drive's site as last placed, kept while the drive keeps its
+// directory and the mount table stands: a sample asks four questions of
+// every drive, and each needs the site.
+std::mutex siteLock;
+std::array<std::shared_ptr<const DriveSite>, drives::kDriveCount + 1> sites;
+
+std::shared_ptr<const DriveSite> siteOf(int drive, APIRET& rc) {
+    rc = NO_ERROR;
+    std::string root = drives::rootOf(drive);
+    if (root.empty()) {
+        rc = ERROR_INVALID_DRIVE;
+        return nullptr;
+    }
+    const unsigned long generation = drives::currentMounts()->generation;
+    {
+        std::lock_guard<std::mutex> hold(siteLock);
+        const auto& kept = sites[static_cast<std::size_t>(drive)];
+        if (kept && kept->generation == generation && kept->root == root) return kept;
+    }
     Placement p;
-    if (!place(site.root, "", false, p)) return ERROR_NOT_READY;
-    site.mount = p.mount;
-    site.isMountPoint = p.canonical == p.mount.mountPoint;
-    return NO_ERROR;
+    if (!place(root, "", false, p)) {
+        rc = ERROR_NOT_READY;
+        return nullptr;
+    }
+    auto site = std::make_shared<DriveSite>();
+    site->root = std::move(root);
+    site->mount = p.mount;
+    site->isMountPoint = p.canonical == p.mount.mountPoint;
+    site->generation = p.generation;
+    // A directory that was missing is placed again at the next question.
+    if (p.exists && p.generation == generation) {
+        std::lock_guard<std::mutex> hold(siteLock);
+        sites[static_cast<std::size_t>(drive)] = site;
+    }
+    return site;
 }
 
 class LinuxFileSystem final : public FileSystem {
@@ -324,30 +357,32 @@ class LinuxFileSystem final : public FileSystem {
     }
 
     APIRET queryAttach(int drive, AttachFacts& out) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
-        if (!site.isMountPoint) {
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
+        if (!site->isMountPoint) {
             // A mapped directory that is missing is a drive without a medium.
-            std::string root = site.root;
-            APIRET rc = runOnMount(site.mount, [root] {
+            std::string root = site->root;
+            APIRET rc = runOnMount(site->mount, [root] {
                 struct stat st;
                 if (stat(root.c_str(), &st) != 0) return ERROR_NOT_READY;
                 return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_NOT_READY;
             });
             if (rc != NO_ERROR) return ERROR_NOT_READY;
         }
-        out.fsType = site.mount.fsType;
-        out.source = site.mount.source;
-        out.remote = drives::isNetworkFsType(site.mount.fsType);
+        out.fsType = site->mount.fsType;
+        out.source = site->mount.source;
+        out.remote = drives::isNetworkFsType(site->mount.fsType);
         return NO_ERROR;
     }
 
     APIRET querySpace(int drive, SpaceFacts& out) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
         auto facts = std::make_shared<SpaceFacts>();
-        std::string root = site.root;
-        APIRET rc = runOnMount(site.mount, [root, facts] {
+        rc = runOnMount(site->mount, [site, facts] {
+            const std::string& root = site->root;
             struct statvfs vfs;
             if (statvfs(root.c_str(), &vfs) != 0)
                 return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : errorOf(errno);
@@ -361,10 +396,11 @@ class LinuxFileSystem final : public FileSystem {
     }
 
     APIRET queryLabel(int drive, LabelFacts& out) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
-        dev_t dev = makedev(site.mount.major, site.mount.minor);
-        out.serial = (site.mount.major << 20) | (site.mount.minor & 0xFFFFF);
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
+        dev_t dev = makedev(site->mount.major, site->mount.minor);
+        out.serial = (site->mount.major << 20) | (site->mount.minor & 0xFFFFF);
         std::lock_guard<std::mutex> hold(deviceLock);
         auto& facts = currentDeviceFacts();
         auto it = facts.labels.find(dev);
@@ -373,18 +409,20 @@ class LinuxFileSystem final : public FileSystem {
     }
 
     APIRET queryRemovable(int drive, bool& removable) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
         removable = false;
-        if (site.mount.major == 0) return NO_ERROR; // no block device: tmpfs, network, ...
-        dev_t dev = makedev(site.mount.major, site.mount.minor);
+        if (site->mount.major == 0) return NO_ERROR; // no block device: tmpfs, network, ...
+        dev_t dev = makedev(site->mount.major, site->mount.minor);
         std::lock_guard<std::mutex> hold(deviceLock);
         auto& facts = currentDeviceFacts();
         auto it = facts.removable.find(dev);
         if (it == facts.removable.end())
             it = facts.removable
                      .emplace(dev,
-                              blockDeviceIsRemovable(sysRoot, site.mount.major, site.mount.minor))
+                              blockDeviceIsRemovable(sysRoot, site->mount.major,
+                                                     site->mount.minor))
                      .first;
         removable = it->second;
         return NO_ERROR;
