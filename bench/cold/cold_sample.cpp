@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -58,7 +59,14 @@ void coldly(benchmark::State& state, Work&& work) {
     }
 }
 
-#define COLD(fn) BENCHMARK(fn)->UseManualTime()->Iterations(rounds())->Unit(benchmark::kMicrosecond)
+// Each round is a repetition of one iteration: the median is the figure.
+#define COLD(fn)                                                                                   \
+    BENCHMARK(fn)                                                                                  \
+        ->UseManualTime()                                                                          \
+        ->Iterations(1)                                                                            \
+        ->Repetitions(rounds())                                                                    \
+        ->ReportAggregatesOnly(true)                                                               \
+        ->Unit(benchmark::kMicrosecond)
 
 // Walks /proc as cheaply as an exact count can: the directory kept open,
 // rewound, and read with one large buffer until the end.
@@ -150,8 +158,6 @@ struct Machine {
         ElapsedTime = Processes = SwapperDatSize = 1;
         DriveFreeSpace = DriveSize = ShowPercent = FileSystem = VolumeLabel = 1;
         LocalDrives = RemoteDrives = 0;
-        for (int d = 0; d < kDriveLetters; ++d)
-            IncludedDrives[d] = 1; // directories on one disk: listed as drives
         BeepWhenChange = 0;
         FloatOnTop = 0;
         KeepVisible = 0;
@@ -178,6 +184,18 @@ struct Machine {
     }
 };
 
+// Kept across the repetitions of a benchmark: one machine at a time.
+std::unique_ptr<Machine> m;
+Machine& machine(int extra) {
+    static int made = -1;
+    if (!m || made != extra) {
+        m.reset();
+        m = std::make_unique<Machine>(extra);
+        made = extra;
+    }
+    return *m;
+}
+
 // What the kernel must be asked for one maximized sample: the swap file's
 // size, the space of every drive (the swap drive's twice: once for the
 // first line, once for its drive line), whether the mount table changed,
@@ -200,7 +218,7 @@ void bareSample(const Machine& m, int mountinfo, int loadavg) {
 }
 
 void Bare_MaximizedSampleCalls(benchmark::State& state) {
-    Machine m(0);
+    Machine& m = machine(0);
     const int mountinfo = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     const int loadavg = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
     coldly(state, [&] { bareSample(m, mountinfo, loadavg); });
@@ -214,7 +232,7 @@ COLD(Bare_MaximizedSampleCalls);
 // own work and the platform's, without Qt's painting (the whole-program
 // figures have that).
 void Veltrix_MaximizedSample(benchmark::State& state) {
-    Machine m(static_cast<int>(state.range(0)));
+    Machine& m = machine(static_cast<int>(state.range(0)));
     const unsigned long checks = platform::drives::mountTableChecks();
     // As the queue hands the sampling timer's tick to the window.
     const QMSG tick{m.client, WM_TIMER, MPFROMSHORT(TIMER_SAMPLE), 0, 0, {}};
@@ -228,7 +246,29 @@ BENCHMARK(Veltrix_MaximizedSample)
     ->Arg(0)
     ->Arg(10)
     ->UseManualTime()
-    ->Iterations(rounds())
+    ->Iterations(1)
+    ->Repetitions(rounds())
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The drive lines' queries alone, as a sample asks them (the details
+// message, without the process line): what each further drive costs is
+// the difference of the two, per drive.
+void Veltrix_DriveLineQueries(benchmark::State& state) {
+    Machine& m = machine(static_cast<int>(state.range(0)));
+    const QMSG details{m.client, UM_SAMPLEDETAILS, 0, 0, 0, {}};
+    Processes = 0;
+    coldly(state, [&] { WinDispatchMsg(0, &details); });
+    Processes = 1;
+    state.counters["drives"] = DriveCount;
+}
+BENCHMARK(Veltrix_DriveLineQueries)
+    ->Arg(0)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(rounds())
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 // A drive line's bare query, cold: its free space.
@@ -247,5 +287,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    m.reset(); // its windows go before the window system's statics
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <map>
 #include <memory>
@@ -270,10 +271,20 @@ bool place(const std::string& root, const std::string& rest, bool fresh, Placeme
 }
 
 struct DriveSite {
+    DriveSite() = default;
+    DriveSite(const DriveSite&) = delete;
+    DriveSite& operator=(const DriveSite&) = delete;
+    ~DriveSite() {
+        if (dirFd >= 0) close(dirFd);
+    }
     std::string root;          // the directory of the drive, as mapped
     MountEntry mount;          // the mount it lies on
     bool isMountPoint = false; // the directory is that mount's mount point
     unsigned long generation = 0;
+    // The directory itself, kept open (O_PATH) on mounts that never hang:
+    // a sample asks its space without walking its path again. -1: asked by
+    // path.
+    int dirFd = -1;
 };
 
 // Each drive's site as last placed, kept while the drive keeps its
@@ -305,12 +316,28 @@ std::shared_ptr<const DriveSite> siteOf(int drive, APIRET& rc) {
     site->mount = p.mount;
     site->isMountPoint = p.canonical == p.mount.mountPoint;
     site->generation = p.generation;
+    if (p.exists && !mayHang(site->mount))
+        site->dirFd = open(site->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     // A directory that was missing is placed again at the next question.
     if (p.exists && p.generation == generation) {
         std::lock_guard<std::mutex> hold(siteLock);
         sites[static_cast<std::size_t>(drive)] = site;
     }
     return site;
+}
+
+// Forgets a drive's site: its directory was removed (another may stand at
+// its path now).
+void forgetSite(int drive, const std::shared_ptr<const DriveSite>& site) {
+    std::lock_guard<std::mutex> hold(siteLock);
+    if (sites[static_cast<std::size_t>(drive)] == site) sites[static_cast<std::size_t>(drive)].reset();
+}
+
+// Whether the kept directory still stands where it was opened: a removed
+// directory keeps no links.
+bool keptDirectoryStands(const DriveSite& site) {
+    struct stat st;
+    return fstat(site.dirFd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
 }
 
 class LinuxFileSystem final : public FileSystem {
@@ -360,7 +387,14 @@ class LinuxFileSystem final : public FileSystem {
         APIRET rc;
         const auto site = siteOf(drive, rc);
         if (!site) return rc;
-        if (!site->isMountPoint) {
+        // A kept directory that was removed: asked by its path, and placed
+        // again at the next question.
+        bool byPath = site->dirFd < 0;
+        if (!site->isMountPoint && !byPath && !keptDirectoryStands(*site)) {
+            forgetSite(drive, site);
+            byPath = true;
+        }
+        if (!site->isMountPoint && byPath) {
             // A mapped directory that is missing is a drive without a medium.
             std::string root = site->root;
             APIRET rc = runOnMount(site->mount, [root] {
@@ -380,11 +414,17 @@ class LinuxFileSystem final : public FileSystem {
         APIRET rc;
         const auto site = siteOf(drive, rc);
         if (!site) return rc;
+        bool byPath = site->dirFd < 0;
+        if (!site->isMountPoint && !byPath && !keptDirectoryStands(*site)) {
+            forgetSite(drive, site);
+            byPath = true;
+        }
         auto facts = std::make_shared<SpaceFacts>();
-        rc = runOnMount(site->mount, [site, facts] {
-            const std::string& root = site->root;
+        rc = runOnMount(site->mount, [site, facts, byPath] {
             struct statvfs vfs;
-            if (statvfs(root.c_str(), &vfs) != 0)
+            const int got = byPath ? statvfs(site->root.c_str(), &vfs)
+                                   : fstatvfs(site->dirFd, &vfs);
+            if (got != 0)
                 return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : errorOf(errno);
             facts->unitBytes = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
             facts->totalUnits = vfs.f_blocks;
