@@ -240,8 +240,8 @@ done
 # maximized sample, cold (after a second of sleep), once a second.
 bare_sample=
 if [ -x "$bin_dir/bench_cold_sample" ]; then
-  bare_sample=$("$bin_dir/bench_cold_sample" --benchmark_filter='^Bare_MaximizedSampleCalls$' \
-    --benchmark_format=csv 2>/dev/null | awk -F, '/^"?Bare_MaximizedSampleCalls/{print $3}' | tail -n 1)
+  bare_sample=$("$bin_dir/bench_cold_sample" --benchmark_filter='^Bare_MaximizedSampleCalls' \
+    --benchmark_format=csv 2>/dev/null | awk -F, '/Bare_MaximizedSampleCalls.*_median/{print $3}' | tail -n 1)
 fi
 
 echo

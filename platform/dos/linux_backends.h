@@ -20,6 +20,10 @@ Sound& alsaSound();
 APIRET runOnPathMount(const std::string& root, const std::string& rest,
                       std::function<APIRET()> query);
 
+// The buffer the process count reads /proc into (64 KiB at first, grown
+// when a count filled it); tests shrink it to have /proc read in pieces.
+void setProcessEntryBuffer(std::size_t bytes);
+
 // Device readers, each taking its directory so tests can feed fixtures.
 // Labels by device number from udev's by-label links (names decoded).
 std::map<dev_t, std::string> readDeviceLabels(const std::string& directory);

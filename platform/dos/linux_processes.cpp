@@ -278,6 +278,12 @@ class LinuxProcesses final : public Processes {
         return err == ESRCH ? ERROR_INVALID_PROCID : ERROR_ACCESS_DENIED;
     }
 
+    void setEntryBuffer(std::size_t bytes) {
+        std::lock_guard<std::mutex> hold(lock_);
+        entries_.assign(std::clamp(bytes, kLargestEntry, kMostEntryBytes), 0);
+        countKnown_ = false;
+    }
+
   private:
     // The kernel gives its first pid namespace a fixed inode number.
     static bool inInitialPidNamespace() {
@@ -314,9 +320,21 @@ class LinuxProcesses final : public Processes {
 
 } // namespace
 
-Processes& linuxProcesses() {
+namespace {
+
+LinuxProcesses& theProcesses() {
     static LinuxProcesses* p = new LinuxProcesses;
     return *p;
+}
+
+} // namespace
+
+Processes& linuxProcesses() {
+    return theProcesses();
+}
+
+void setProcessEntryBuffer(std::size_t bytes) {
+    theProcesses().setEntryBuffer(bytes);
 }
 
 } // namespace platform::dos

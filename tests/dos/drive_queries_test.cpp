@@ -4,7 +4,9 @@
 #include "platform/dos/deadline.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/mount_table.h"
 #include "platform/dos/mountinfo.h"
+#include "platform/turn.h"
 #include "tests/dos/temp_dir.h"
 #include "tests/support/fake_dos.h"
 
@@ -134,6 +136,82 @@ TEST_F(RealDrivesTest, TmpfsShowsItsOwnSizeAndType) {
     ASSERT_EQ(type, NO_ERROR);
     EXPECT_STREQ(q.szFSDName, "tmpfs");
     EXPECT_STREQ(q.szFSAData, "veltrix-test");
+}
+
+// What the drive scan asks of every drive in a sample, and the swap file.
+void askLikeASample(const char* const* devices, std::size_t n, const std::string& file) {
+    for (std::size_t i = 0; i < n; ++i) {
+        FSQBUFFER2 q;
+        attach(devices[i], q);
+        BYTE answer;
+        removability(devices[i], answer);
+        const ULONG drive = static_cast<ULONG>(devices[i][0] - 'A' + 1);
+        FSALLOCATE a;
+        DosQueryFSInfo(drive, FSIL_ALLOC, &a, sizeof a);
+        FSINFO info;
+        DosQueryFSInfo(drive, FSIL_VOLSER, &info, sizeof info);
+    }
+    HDIR hdir = HDIR_SYSTEM;
+    ULONG count = 1;
+    FILEFINDBUF3 entry;
+    DosFindFirst(file.c_str(), &hdir, FILE_NORMAL, &entry, sizeof entry, &count, FIL_STANDARD);
+    DosFindClose(hdir);
+}
+
+// A sample (one turn of the queue) asks the kernel once whether the mount
+// table changed, however many drives it looks at; outside a turn every
+// question asks, so a mount made a moment ago is seen at once.
+TEST_F(RealDrivesTest, ASampleChecksTheMountTableOnce) {
+    for (const char* d : {"d", "e", "f", "g"})
+        tree.mkdir(d);
+    ScopedEnv map("VELTRIX_DRIVES", ("C=/;S=" + tree.path() + ";M=" + missing + ";D=" +
+                                     (tree / "d") + ";E=" + (tree / "e") + ";F=" + (tree / "f") +
+                                     ";G=" + (tree / "g"))
+                                        .c_str());
+    platform::drives::reload();
+    tree.write("SWAPPER.DAT", "swap");
+    const char* devices[] = {"C:", "D:", "E:", "F:", "G:", "M:", "S:"};
+    for (int sample = 0; sample < 3; ++sample) {
+        const unsigned long before = platform::drives::mountTableChecks();
+        {
+            const platform::QueueTurn turn;
+            askLikeASample(devices, std::size(devices), "S:\\SWAPPER.DAT");
+        }
+        EXPECT_EQ(platform::drives::mountTableChecks() - before, 1u) << "sample " << sample;
+    }
+    const unsigned long before = platform::drives::mountTableChecks();
+    FSALLOCATE a;
+    DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a);
+    DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a);
+    EXPECT_GE(platform::drives::mountTableChecks() - before, 2u);
+}
+
+// A drive's directory is kept open between samples: removed, the drive is
+// not ready; made again, or covered by a mount, the drive is what stands
+// at its path now.
+TEST_F(RealDrivesTest, AKeptDirectoryFollowsWhatStandsAtItsPath) {
+    const std::string dir = tree.mkdir("kept");
+    ScopedEnv map("VELTRIX_DRIVES", ("C=/;K=" + dir).c_str());
+    platform::drives::reload();
+    FSALLOCATE a{};
+    FSQBUFFER2 q;
+    ASSERT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    ASSERT_EQ(attach("K:", q), NO_ERROR);
+    ASSERT_EQ(rmdir(dir.c_str()), 0);
+    EXPECT_EQ(attach("K:", q), ERROR_NOT_READY);
+    EXPECT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);
+    tree.mkdir("kept");
+    EXPECT_EQ(attach("K:", q), NO_ERROR);
+    EXPECT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    if (mount("veltrix-test", dir.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    APIRET space = DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a);
+    APIRET type = attach("K:", q);
+    umount(dir.c_str());
+    ASSERT_EQ(space, NO_ERROR);
+    EXPECT_EQ(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
+    ASSERT_EQ(type, NO_ERROR);
+    EXPECT_STREQ(q.szFSDName, "tmpfs");
 }
 
 // A FUSE file system whose server never answers: every request to it
