@@ -4,7 +4,7 @@
 // (the time reported is on-CPU time, not wall time). Every figure stands
 // beside the bare system calls the same work needs. Run through bench.sh,
 // or: bench_cold_sample [--benchmark_filter=...]; VELTRIX_COLD_ROUNDS sets
-// the iterations (default 8).
+// the rounds (default 5), each a repetition whose median is the figure.
 #include "app/swap_locator.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
@@ -18,6 +18,8 @@
 #include "shared/messages.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,7 +47,7 @@ double threadSeconds() {
 
 int rounds() {
     const char* r = std::getenv("VELTRIX_COLD_ROUNDS");
-    return r && std::atoi(r) > 0 ? std::atoi(r) : 8;
+    return r && std::atoi(r) > 0 ? std::atoi(r) : 5;
 }
 
 // Sleeps a second, then runs `work` once, timed on this thread's CPU clock.
@@ -109,6 +111,38 @@ void Dos_QueryProcessCounts(benchmark::State& state) {
     state.counters["processes"] = p;
 }
 COLD(Dos_QueryProcessCounts);
+
+// The two above in adjacent seconds, turn about, so that both see the same
+// machine: the figure is the median of the pairs' ratios (count / walk),
+// each per process listed.
+void Ratio_ProcessCountToBareWalk(benchmark::State& state) {
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double walk = 0, count = 0;
+        int walked = 0;
+        ULONG counted = 0, threads = 0;
+        for (int order = 0; order < 2; ++order) {
+            const bool walkFirst = (ratios.size() + static_cast<std::size_t>(order)) % 2 == 0;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const double t0 = threadSeconds();
+            if (walkFirst) {
+                walked = procWalk().count();
+                walk = threadSeconds() - t0;
+            } else {
+                DosQueryProcessCounts(&counted, &threads);
+                count = threadSeconds() - t0;
+            }
+        }
+        ratios.push_back((count / std::max<ULONG>(counted, 1)) / (walk / std::max(walked, 1)));
+        state.SetIterationTime(count);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["count/walk"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(Ratio_ProcessCountToBareWalk)
+    ->UseManualTime()
+    ->Iterations(rounds())
+    ->Unit(benchmark::kMicrosecond);
 
 MRESULT sampledProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {

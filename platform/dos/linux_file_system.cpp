@@ -9,9 +9,11 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/mount_table.h"
 #include "platform/dos/paths.h"
+#include "platform/turn.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -285,6 +287,9 @@ struct DriveSite {
     // a sample asks its space without walking its path again. -1: asked by
     // path.
     int dirFd = -1;
+    // The turn in which the kept directory was last seen standing: a sample
+    // asks two questions of it and looks once.
+    mutable std::atomic<std::uint64_t> seenStandingIn{0};
 };
 
 // Each drive's site as last placed, kept while the drive keeps its
@@ -336,8 +341,12 @@ void forgetSite(int drive, const std::shared_ptr<const DriveSite>& site) {
 // Whether the kept directory still stands where it was opened: a removed
 // directory keeps no links.
 bool keptDirectoryStands(const DriveSite& site) {
+    const std::uint64_t turn = platform::currentTurn();
+    if (turn != 0 && site.seenStandingIn == turn) return true;
     struct stat st;
-    return fstat(site.dirFd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
+    if (fstat(site.dirFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) return false;
+    site.seenStandingIn = turn;
+    return true;
 }
 
 class LinuxFileSystem final : public FileSystem {

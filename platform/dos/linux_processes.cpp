@@ -190,8 +190,13 @@ class LinuxProcesses final : public Processes {
             return NO_ERROR;
         }
 
-        // Looked up before the directory is read, so that the count holds it.
-        const bool newestVisible = inInitialPidNamespace() && taskExists(lastPid);
+        // The newest task must be in the count for the count to be kept: a
+        // task whose pid is taken is not listed until its fork is done.
+        // Threads are never listed, so a count whose newest task is a thread
+        // is not kept (the next is read afresh).
+        char newest[24];
+        const int newestLength = std::snprintf(newest, sizeof newest, "%lu", lastPid);
+        bool newestListed = false;
 
         // Numeric entries of /proc, read straight from the directory stream
         // into one buffer large enough for the whole directory: one call
@@ -210,8 +215,13 @@ class LinuxProcesses final : public Processes {
                 // struct linux_dirent64: ino 8, off 8, reclen 2, type 1, name
                 unsigned short reclen;
                 std::memcpy(&reclen, buf + off + 16, sizeof reclen);
-                const char first = buf[off + 19];
-                if (first >= '1' && first <= '9') ++n;
+                const char* name = buf + off + 19;
+                if (name[0] >= '1' && name[0] <= '9') {
+                    ++n;
+                    if (!newestListed && name[0] == newest[0] &&
+                        std::strncmp(name, newest, static_cast<std::size_t>(newestLength) + 1) == 0)
+                        newestListed = true;
+                }
                 off += reclen;
             }
             if (static_cast<std::size_t>(got) + kLargestEntry > entries_.size() &&
@@ -226,7 +236,7 @@ class LinuxProcesses final : public Processes {
         lastProcesses_ = n;
         lastTasks_ = tasks;
         lastPid_ = lastPid;
-        countKnown_ = newestVisible;
+        countKnown_ = newestListed && inInitialPidNamespace();
         return NO_ERROR;
     }
 
@@ -292,13 +302,6 @@ class LinuxProcesses final : public Processes {
             return stat("/proc/self/ns/pid", &st) == 0 && st.st_ino == 0xEFFFFFFCu;
         }();
         return initial;
-    }
-
-    // Threads are not listed in /proc but can be looked up there.
-    bool taskExists(unsigned long pid) const {
-        char name[24];
-        std::snprintf(name, sizeof name, "%lu", pid);
-        return faccessat(procFd_, name, F_OK, 0) == 0;
     }
 
     // A directory entry holds at most a 255-byte name and 19 bytes before

@@ -172,9 +172,14 @@ class StackingWatch final : public QAbstractNativeEventFilter {
         return false;
     }
 
+    // Takes in a change of the window manager's support list, if one came.
+    void refresh() {
+        if (supportChanged_) readSupport();
+    }
+
     // Whether the window is the topmost window now.
     bool onTop(xcb_window_t w) {
-        if (supportChanged_) readSupport();
+        refresh();
         // With a window manager, read again at least every few seconds too,
         // should a change ever go unannounced (another part of the toolkit
         // resetting the root's event mask, say).
@@ -244,12 +249,15 @@ class StackingWatch final : public QAbstractNativeEventFilter {
     bool supportChanged_ = false;
 };
 
+// Every entry below asks for it first: atoms remembered as missing are
+// forgotten only while it listens for a window manager starting.
 StackingWatch* stackingWatch(xcb_connection_t* c, xcb_window_t root) {
     static std::unique_ptr<StackingWatch> watch;
     if (!watch || !watch->serves(c, QCoreApplication::instance())) {
         watch.reset();
         watch = std::make_unique<StackingWatch>(c, root);
     }
+    watch->refresh();
     return watch.get();
 }
 
@@ -303,6 +311,7 @@ bool x11FullyCovered(const QWidget* window) {
     if (!screen) return false;
     const xcb_window_t root = screen->root;
     const auto ours = static_cast<xcb_window_t>(window->winId());
+    stackingWatch(c, root);
 
     Box target;
     if (!screenBox(c, root, ours, target)) return false;
@@ -381,6 +390,7 @@ void x11ActivateAnotherWindow(const QWidget* window) {
     if (!screen) return;
     const xcb_window_t root = screen->root;
     const auto ours = static_cast<xcb_window_t>(window->winId());
+    stackingWatch(c, root);
     const std::vector<xcb_window_t> order = stackingOrder(c, root);
     auto at = std::find(order.begin(), order.end(), ours);
     xcb_window_t next = XCB_NONE;
