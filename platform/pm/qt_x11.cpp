@@ -107,6 +107,18 @@ std::vector<xcb_window_t> rootChildren(xcb_connection_t* c, xcb_window_t root) {
     return {ids, ids + xcb_query_tree_children_length(reply.get())};
 }
 
+// The child of the root that holds the window: the window itself, or the
+// frame a window manager without a stacking list put it in.
+xcb_window_t rootChildHolding(xcb_connection_t* c, xcb_window_t root, xcb_window_t w) {
+    for (int depth = 0; depth < 8; ++depth) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+            xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        if (!reply || reply->parent == root || reply->parent == XCB_NONE) return w;
+        w = reply->parent;
+    }
+    return w;
+}
+
 // What the window manager says it supports (_NET_SUPPORTED on the root).
 std::vector<xcb_atom_t> supportedAtoms(xcb_connection_t* c, xcb_window_t root,
                                        xcb_atom_t supported) {
@@ -184,22 +196,29 @@ class StackingWatch final : public QAbstractNativeEventFilter {
         // should a change ever go unannounced (another part of the toolkit
         // resetting the root's event mask, say).
         const std::uint64_t now = platform::clock().millisecondsSinceBoot();
-        if (stale_ || (managed_ && now - readAt_ >= kTrustMs)) {
-            order_ = managed_ ? stackingOrder(c_, root_) : rootChildren(c_, root_);
+        if (stale_ || (managed_ && now - readAt_ >= kTrustMs) || w != askedFor_) {
+            askedFor_ = w;
+            if (managed_) {
+                order_ = stackingOrder(c_, root_);
+                top_ = w;
+            } else {
+                order_ = rootChildren(c_, root_);
+                top_ = rootChildHolding(c_, root_, w);
+            }
             stale_ = false;
             readAt_ = now;
         }
-        return !order_.empty() && order_.back() == w;
+        return !order_.empty() && order_.back() == top_;
     }
     // The window was raised: it is on top, unless the window manager
     // decides otherwise, which it then announces.
     void raised(xcb_window_t w) {
-        if (managed_) {
+        if (managed_ || w != askedFor_) {
             stale_ = true;
             return;
         }
-        std::erase(order_, w);
-        order_.push_back(w);
+        std::erase(order_, top_);
+        order_.push_back(top_);
         stale_ = false;
     }
     bool restacksThroughManager() const { return restack_ != XCB_ATOM_NONE; }
@@ -244,6 +263,8 @@ class StackingWatch final : public QAbstractNativeEventFilter {
     const QCoreApplication* app_ = QCoreApplication::instance();
     static constexpr std::uint64_t kTrustMs = 5000;
     std::vector<xcb_window_t> order_;
+    xcb_window_t askedFor_ = XCB_NONE; // the window the order was read for
+    xcb_window_t top_ = XCB_NONE;      // what stands for it in the order
     std::uint64_t readAt_ = 0;
     bool stale_ = true;
     bool supportChanged_ = false;
