@@ -283,9 +283,11 @@ struct DriveSite {
     MountEntry mount;          // the mount it lies on
     bool isMountPoint = false; // the directory is that mount's mount point
     unsigned long generation = 0;
-    // The directory itself, kept open (O_PATH) on mounts that never hang:
-    // a sample asks its space without walking its path again. -1: asked by
-    // path.
+    // The directory itself, kept open (O_PATH) when it lies on the root
+    // file system: a sample asks its space without walking its path again.
+    // Only there: an open directory keeps its file system from being
+    // unmounted ("target is busy"), and the root one never is. -1: asked
+    // by path.
     int dirFd = -1;
     // The turn in which the kept directory was last seen standing: a sample
     // asks two questions of it and looks once.
@@ -321,7 +323,7 @@ std::shared_ptr<const DriveSite> siteOf(int drive, APIRET& rc) {
     site->mount = p.mount;
     site->isMountPoint = p.canonical == p.mount.mountPoint;
     site->generation = p.generation;
-    if (p.exists && !mayHang(site->mount))
+    if (p.exists && site->mount.mountPoint == "/" && !mayHang(site->mount))
         site->dirFd = open(site->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     // A directory that was missing is placed again at the next question.
     if (p.exists && p.generation == generation) {

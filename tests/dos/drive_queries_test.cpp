@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -130,7 +131,9 @@ TEST_F(RealDrivesTest, TmpfsShowsItsOwnSizeAndType) {
     APIRET space = DosQueryFSInfo(18, FSIL_ALLOC, &a, sizeof a);
     FSQBUFFER2 q;
     APIRET type = attach("R:", q);
-    umount(point.c_str());
+    const int unmounted = umount(point.c_str());
+    if (unmounted != 0) umount2(point.c_str(), MNT_DETACH);
+    EXPECT_EQ(unmounted, 0) << "the drive kept its file system busy";
     ASSERT_EQ(space, NO_ERROR);
     EXPECT_EQ(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
     ASSERT_EQ(type, NO_ERROR);
@@ -186,9 +189,10 @@ TEST_F(RealDrivesTest, ASampleChecksTheMountTableOnce) {
     EXPECT_GE(platform::drives::mountTableChecks() - before, 2u);
 }
 
-// A drive's directory is kept open between samples: removed, the drive is
-// not ready; made again, or covered by a mount, the drive is what stands
-// at its path now.
+// A drive's directory on the root file system is kept open between
+// samples: removed, the drive is not ready; made again, or covered by a
+// mount, the drive is what stands at its path now. A drive on a file
+// system of its own never keeps that from being unmounted.
 TEST_F(RealDrivesTest, AKeptDirectoryFollowsWhatStandsAtItsPath) {
     const std::string dir = tree.mkdir("kept");
     ScopedEnv map("VELTRIX_DRIVES", ("C=/;K=" + dir).c_str());
@@ -207,11 +211,16 @@ TEST_F(RealDrivesTest, AKeptDirectoryFollowsWhatStandsAtItsPath) {
         GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     APIRET space = DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a);
     APIRET type = attach("K:", q);
-    umount(dir.c_str());
+    const int unmounted = umount(dir.c_str());
+    if (unmounted != 0) umount2(dir.c_str(), MNT_DETACH);
+    EXPECT_EQ(unmounted, 0) << "the drive kept its file system busy: " << std::strerror(errno);
     ASSERT_EQ(space, NO_ERROR);
     EXPECT_EQ(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
     ASSERT_EQ(type, NO_ERROR);
     EXPECT_STREQ(q.szFSDName, "tmpfs");
+    // Gone again: the root file system's directory is the drive.
+    EXPECT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    EXPECT_GT(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
 }
 
 // A FUSE file system whose server never answers: every request to it
