@@ -1,11 +1,34 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark (Google Benchmark), printing their figures.
+# Builds and runs the benchmarks (Google Benchmark), printing their figures:
+#   - the cold per-sample figures (bench_cold_sample: one sample a second,
+#     on-CPU time, beside the bare system calls; about a minute);
+#   - the hot loops of the parts (dos_bench, sample_bench, display_bench,
+#     bench_pm_paint), for finding where time goes;
+#   - with --whole, what a user pays: the whole program at a 1 s refresh for
+#     60 s after a minute's warm-up, beside a bare Qt 6 strip and conky
+#     (when installed), each on its own Xvfb, 3 rounds (about 7 minutes;
+#     bench/whole_program.sh takes options of its own, e.g. --before DIR);
+#   - bench/soak.sh (not run from here) watches memory over an hour.
+# Usage: ./bench.sh [--whole] [Google Benchmark options...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
+whole=0
+if [ "${1:-}" = --whole ]; then
+  whole=1
+  shift
+fi
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
-for b in "${VELTRIX_BUILD_DIR:-$top/build}"/bin/bench_* "${VELTRIX_BUILD_DIR:-$top/build}"/bin/*_bench; do
+bin=${VELTRIX_BUILD_DIR:-$top/build}/bin
+echo "== bench_cold_sample (once a second, cold; on-CPU time per call)"
+"$bin/bench_cold_sample" "$@"
+for b in "$bin"/bench_* "$bin"/*_bench; do
   [ -x "$b" ] || continue
+  [ "$(basename "$b")" = bench_cold_sample ] && continue
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.2 "$@"
 done
+if [ "$whole" = 1 ]; then
+  echo "== whole program"
+  "$top/bench/whole_program.sh" --bin "$bin"
+fi

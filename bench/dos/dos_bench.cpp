@@ -12,9 +12,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -129,13 +132,39 @@ void Bare_Sysinfo(benchmark::State& state) {
 }
 BENCHMARK(Bare_Sysinfo);
 
-void Dos_QueryProcessCounts(benchmark::State& state) {
+// The floor of an exact count: /proc kept open, rewound and read with one
+// large buffer.
+void Bare_ProcWalkKeptOpen(benchmark::State& state) {
+    const int fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<char> buf(256 * 1024);
+    for (auto _ : state) {
+        int n = 0;
+        lseek(fd, 0, SEEK_SET);
+        for (long got; (got = syscall(SYS_getdents64, fd, buf.data(), buf.size())) > 0;)
+            for (long off = 0; off < got;) {
+                unsigned short reclen;
+                std::memcpy(&reclen, buf.data() + off + 16, sizeof reclen);
+                n += buf[static_cast<std::size_t>(off) + 19] >= '1' &&
+                     buf[static_cast<std::size_t>(off) + 19] <= '9';
+                off += reclen;
+            }
+        benchmark::DoNotOptimize(n);
+    }
+    close(fd);
+}
+BENCHMARK(Bare_ProcWalkKeptOpen);
+
+// In a loop nothing starts between two counts, so this is the kept count
+// (the thread total read, no /proc walk): the price of the shortcut, not of
+// a count. What a count costs as the program runs it, and beside the walk
+// above, is in bench_cold_sample.
+void Dos_QueryProcessCountsNothingChanged(benchmark::State& state) {
     for (auto _ : state) {
         ULONG p, t;
         benchmark::DoNotOptimize(DosQueryProcessCounts(&p, &t));
     }
 }
-BENCHMARK(Dos_QueryProcessCounts);
+BENCHMARK(Dos_QueryProcessCountsNothingChanged);
 
 // What counting threads would cost by reading every process's stat file.
 void Bare_SumPerProcessStat(benchmark::State& state) {

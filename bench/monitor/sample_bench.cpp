@@ -1,6 +1,10 @@
 // One sample of the maximized display with every option on, next to the
 // bare system calls such a sample needs, on this machine's real drives and
-// processes. Run: bench.sh, or sample_bench --benchmark_min_time=0.5
+// processes, in a hot loop. In a loop the process count is kept (nothing
+// starts between two samples) while the bare calls read /proc every time,
+// and the caches stay warm: the figures a user pays, once a second and
+// cold, are bench_cold_sample's. Run: bench.sh, or sample_bench
+// --benchmark_min_time=0.5
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
 #include "monitor/font_slots.h"

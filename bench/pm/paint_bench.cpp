@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,16 +166,16 @@ void BM_MeasureMaximizedDisplay(benchmark::State& state) {
 BENCHMARK(BM_MeasureMaximizedDisplay)->Unit(benchmark::kMicrosecond);
 
 // The same texts measured and drawn with QPainter and the same fonts, no
-// window system in between: what the layer adds is the difference.
+// window system in between, as a plain Qt program would do it: each text
+// laid out once into a QStaticText (Qt's own caching; its glyphs come from
+// Qt's glyph cache) and drawn from there at every paint. What the layer
+// adds is the difference.
 void BM_BareQtSameTexts(benchmark::State& state) {
     setUpDisplay();
     std::array<QFont, 8> fonts;
     for (std::size_t i = 0; i < fonts.size(); ++i)
         fonts[i] = platform::pm::qtFontFor(*platform::pm::fontFromNameSize(kSlotNames[i]));
-    std::array<QFontMetrics, 8> metrics = {QFontMetrics(fonts[0]), QFontMetrics(fonts[1]),
-                                           QFontMetrics(fonts[2]), QFontMetrics(fonts[3]),
-                                           QFontMetrics(fonts[4]), QFontMetrics(fonts[5]),
-                                           QFontMetrics(fonts[6]), QFontMetrics(fonts[7])};
+    std::map<std::pair<int, std::string>, QStaticText> laidOut;
     QImage image(420, 300, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         ++paintNumber;
@@ -182,13 +184,20 @@ void BM_BareQtSameTexts(benchmark::State& state) {
         p.fillRect(image.rect(), QColor(0xFFFFC0));
         int y = 20;
         for (const Line& l : lines) {
-            const QString s =
-                QString::fromLocal8Bit(l.text.data(), static_cast<int>(l.text.size()));
-            const int width = metrics[static_cast<std::size_t>(l.slot)].horizontalAdvance(s);
+            auto [it, added] = laidOut.try_emplace({l.slot, l.text});
+            QStaticText& text = it->second;
+            if (added) {
+                text.setText(QString::fromLocal8Bit(l.text.data(), static_cast<int>(l.text.size())));
+                text.setTextFormat(Qt::PlainText);
+                text.prepare(QTransform(), fonts[static_cast<std::size_t>(l.slot)]);
+            }
+            const int width = static_cast<int>(text.size().width());
             p.setFont(fonts[static_cast<std::size_t>(l.slot)]);
-            p.drawText(QPoint(width % 7, y), s);
+            p.drawStaticText(QPoint(width % 7, y - 12), text);
             y = (y + 20) % 300;
         }
+        // As a program would bound its cache: the changing texts go.
+        if (laidOut.size() > 4096) laidOut.clear();
     }
 }
 BENCHMARK(BM_BareQtSameTexts)->Unit(benchmark::kMicrosecond);

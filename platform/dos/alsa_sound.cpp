@@ -1,6 +1,8 @@
 // Tones on the default ALSA device. Written non-blocking against a
 // deadline, and run on a worker: a blocking write, or an open that waits
-// for a sound server, was seen to hang for ever.
+// for a sound server, was seen to hang for ever. The ALSA library is
+// loaded at the first tone: a monitor that never beeps keeps a quarter of
+// a megabyte less in memory.
 #include "platform/dos/alsa_sound.h"
 
 #include "platform/dos/deadline.h"
@@ -8,6 +10,8 @@
 #include "platform/dos/linux_backends.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
+#include <mutex>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +33,50 @@ constexpr std::chrono::milliseconds kGrace{300};
 
 // ALSA reports a missing card on stderr; a missing card is normal here.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The entries of the ALSA library a tone needs, all or none.
+struct Alsa {
+    decltype(&snd_pcm_open) open = nullptr;
+    decltype(&snd_pcm_set_params) setParams = nullptr;
+    decltype(&snd_pcm_writei) writei = nullptr;
+    decltype(&snd_pcm_wait) wait = nullptr;
+    decltype(&snd_pcm_recover) recover = nullptr;
+    decltype(&snd_pcm_state) state = nullptr;
+    decltype(&snd_pcm_start) start = nullptr;
+    decltype(&snd_pcm_delay) delay = nullptr;
+    decltype(&snd_pcm_drop) drop = nullptr;
+    decltype(&snd_pcm_close) close = nullptr;
+};
+
+// Null when the library or one of its entries is missing (no sound then).
+const Alsa* alsa() {
+    static std::once_flag once;
+    static Alsa* loaded = nullptr;
+    std::call_once(once, [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return;
+        auto* a = new Alsa;
+        auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(lib, name));
+            return entry != nullptr;
+        };
+        decltype(&snd_lib_error_set_handler) setHandler = nullptr;
+        const bool all = find(a->open, "snd_pcm_open") && find(a->setParams, "snd_pcm_set_params") &&
+                         find(a->writei, "snd_pcm_writei") && find(a->wait, "snd_pcm_wait") &&
+                         find(a->recover, "snd_pcm_recover") && find(a->state, "snd_pcm_state") &&
+                         find(a->start, "snd_pcm_start") && find(a->delay, "snd_pcm_delay") &&
+                         find(a->drop, "snd_pcm_drop") && find(a->close, "snd_pcm_close") &&
+                         find(setHandler, "snd_lib_error_set_handler");
+        if (!all) {
+            delete a;
+            dlclose(lib);
+            return;
+        }
+        setHandler(quietAlsa);
+        loaded = a;
+    });
+    return loaded;
+}
 
 std::vector<std::int16_t> toneSamples(ULONG frequency, ULONG ms) {
     std::size_t frames = static_cast<std::size_t>(kRate) * ms / 1000;
@@ -54,12 +102,14 @@ APIRET play(const std::string& device, ULONG frequency, ULONG ms) {
     const auto start = Clock::now();
     const auto toneEnd = start + std::chrono::milliseconds(ms);
     const auto deadline = toneEnd + kGrace;
+    const Alsa* a = alsa();
+    if (!a) return ERROR_NOT_READY;
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    if (a->open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return ERROR_NOT_READY;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+    if (a->setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
                            100'000) < 0) {
-        snd_pcm_close(pcm);
+        a->close(pcm);
         return ERROR_NOT_READY;
     }
     auto samples = toneSamples(frequency, ms);
@@ -71,31 +121,31 @@ APIRET play(const std::string& device, ULONG frequency, ULONG ms) {
             break;
         }
         snd_pcm_sframes_t n =
-            snd_pcm_writei(pcm, samples.data() + written, samples.size() - written);
+            a->writei(pcm, samples.data() + written, samples.size() - written);
         if (n == -EAGAIN) {
-            snd_pcm_wait(pcm, msUntil(deadline));
+            a->wait(pcm, msUntil(deadline));
             continue;
         }
-        if (n < 0 && snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) {
+        if (n < 0 && a->recover(pcm, static_cast<int>(n), 1) < 0) {
             rc = ERROR_NOT_READY;
             break;
         }
         if (n > 0) written += static_cast<std::size_t>(n);
     }
     // A tone shorter than the start threshold has not started yet.
-    if (rc == NO_ERROR && snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+    if (rc == NO_ERROR && a->state(pcm) == SND_PCM_STATE_PREPARED) a->start(pcm);
     // Wait for the device to play what it holds, but only until the deadline.
-    while (rc == NO_ERROR && snd_pcm_state(pcm) == SND_PCM_STATE_RUNNING) {
+    while (rc == NO_ERROR && a->state(pcm) == SND_PCM_STATE_RUNNING) {
         snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_delay(pcm, &delay) < 0 || delay <= 0) break;
+        if (a->delay(pcm, &delay) < 0 || delay <= 0) break;
         if (Clock::now() >= deadline) {
             rc = ERROR_TIMEOUT;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, msUntil(deadline) / 5)));
     }
-    snd_pcm_drop(pcm);
-    snd_pcm_close(pcm);
+    a->drop(pcm);
+    a->close(pcm);
     // A device that swallows samples faster than it plays them (a null sink)
     // must still give a tone of the asked length.
     if (rc == NO_ERROR) std::this_thread::sleep_until(toneEnd);
@@ -104,13 +154,7 @@ APIRET play(const std::string& device, ULONG frequency, ULONG ms) {
 
 } // namespace
 
-AlsaSound::AlsaSound(std::string device) : device_(std::move(device)) {
-    static const bool quiet = [] {
-        snd_lib_error_set_handler(quietAlsa);
-        return true;
-    }();
-    (void)quiet;
-}
+AlsaSound::AlsaSound(std::string device) : device_(std::move(device)) {}
 
 APIRET AlsaSound::tone(ULONG frequency, ULONG durationMs) {
     auto rc = std::make_shared<APIRET>(ERROR_TIMEOUT);

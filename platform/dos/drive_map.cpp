@@ -29,7 +29,9 @@ struct DriveMap {
     bool loaded = false;
     bool automatic = false;
     unsigned long mountGeneration = 0;
-    DriveRoots roots;
+    // Shared with callers, never changed once made: asking for a drive's
+    // directory copies one path, not the whole map.
+    std::shared_ptr<const DriveRoots> roots = std::make_shared<const DriveRoots>();
 };
 
 std::mutex mapLock;
@@ -78,7 +80,7 @@ void loadLocked() {
     const char* env = std::getenv("VELTRIX_DRIVES");
     if (env && *env) {
         std::string problems;
-        driveMap.roots = parseDriveList(env, &problems);
+        driveMap.roots = std::make_shared<const DriveRoots>(parseDriveList(env, &problems));
         warnAbout(problems, "VELTRIX_DRIVES");
         return;
     }
@@ -86,25 +88,26 @@ void loadLocked() {
     std::string text;
     if (!file.empty() && readDrivesFile(file, text)) {
         std::string problems;
-        driveMap.roots = parseDriveList(text, &problems);
+        driveMap.roots = std::make_shared<const DriveRoots>(parseDriveList(text, &problems));
         warnAbout(problems, file);
         return;
     }
     driveMap.automatic = true;
     auto mounts = currentMounts();
     driveMap.mountGeneration = mounts->generation;
-    driveMap.roots = automaticDriveRoots(mounts->mounts);
+    driveMap.roots = std::make_shared<const DriveRoots>(automaticDriveRoots(mounts->mounts));
 }
 
 // The map as it stands now; an automatic map follows the mount table.
-DriveRoots snapshot() {
+std::shared_ptr<const DriveRoots> snapshot() {
     std::lock_guard<std::mutex> hold(mapLock);
     if (!driveMap.loaded) loadLocked();
     if (driveMap.automatic) {
         auto mounts = currentMounts();
         if (mounts->generation != driveMap.mountGeneration) {
             driveMap.mountGeneration = mounts->generation;
-            driveMap.roots = automaticDriveRoots(mounts->mounts);
+            driveMap.roots =
+                std::make_shared<const DriveRoots>(automaticDriveRoots(mounts->mounts));
         }
     }
     return driveMap.roots;
@@ -177,11 +180,12 @@ std::string matchComponents(std::string base, std::string_view relative) {
 
 std::string rootOf(int driveNumber) {
     if (driveNumber < 1 || driveNumber > kDriveCount) return {};
-    return snapshot()[driveNumber];
+    return (*snapshot())[driveNumber];
 }
 
 int driveOf(std::string_view linuxPath) {
-    auto roots = snapshot();
+    const auto map = snapshot();
+    const DriveRoots& roots = *map;
     int best = 0;
     for (int d = 1; d <= kDriveCount; ++d) {
         if (roots[d].empty() || !pathIsUnder(linuxPath, roots[d])) continue;

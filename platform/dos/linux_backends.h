@@ -26,6 +26,9 @@ std::string configDirectory(bool create);
 // DosOpen of a file, and DosClose of one (false: not a file handle).
 APIRET openFileForReading(const char* fileName, HFILE* phf);
 bool closeFile(HFILE hf);
+// The buffer the process count reads /proc into (64 KiB at first, grown
+// when a count filled it); tests shrink it to have /proc read in pieces.
+void setProcessEntryBuffer(std::size_t bytes);
 
 // Device readers, each taking its directory so tests can feed fixtures.
 // Labels by device number from udev's by-label links (names decoded).

@@ -9,12 +9,16 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/mount_table.h"
 #include "platform/dos/paths.h"
+#include "platform/turn.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <map>
 #include <memory>
@@ -210,6 +214,8 @@ struct Placement {
     std::string linuxPath; // names matched, links kept
     std::string canonical; // links followed
     MountEntry mount;
+    bool exists = false;             // the path was there when placed
+    unsigned long generation = 0;    // of the mount table it was placed in
 };
 
 std::mutex placeLock;
@@ -249,6 +255,8 @@ bool place(const std::string& root, const std::string& rest, bool fresh, Placeme
         queryDeadline());
     if (!finished) return false;
     out = *found;
+    out.exists = *exists;
+    out.generation = table->generation;
     const MountEntry* m = drives::mountHolding(table->mounts, out.canonical);
     if (m) {
         out.mount = *m;
@@ -265,19 +273,82 @@ bool place(const std::string& root, const std::string& rest, bool fresh, Placeme
 }
 
 struct DriveSite {
-    std::string root;  // the directory of the drive, as mapped
-    MountEntry mount;  // the mount it lies on
-    bool isMountPoint; // the directory is that mount's mount point
+    DriveSite() = default;
+    DriveSite(const DriveSite&) = delete;
+    DriveSite& operator=(const DriveSite&) = delete;
+    ~DriveSite() {
+        if (dirFd >= 0) close(dirFd);
+    }
+    std::string root;          // the directory of the drive, as mapped
+    MountEntry mount;          // the mount it lies on
+    bool isMountPoint = false; // the directory is that mount's mount point
+    unsigned long generation = 0;
+    // The directory itself, kept open (O_PATH) when it lies on the root
+    // file system: a sample asks its space without walking its path again.
+    // Only there: an open directory keeps its file system from being
+    // unmounted ("target is busy"), and the root one never is. -1: asked
+    // by path.
+    int dirFd = -1;
+    // The turn in which the kept directory was last seen standing: a sample
+    // asks two questions of it and looks once.
+    mutable std::atomic<std::uint64_t> seenStandingIn{0};
 };
 
-APIRET siteOf(int drive, DriveSite& site) {
-    site.root = drives::rootOf(drive);
-    if (site.root.empty()) return ERROR_INVALID_DRIVE;
+// Each drive's site as last placed, kept while the drive keeps its
+// directory and the mount table stands: a sample asks four questions of
+// every drive, and each needs the site.
+std::mutex siteLock;
+std::array<std::shared_ptr<const DriveSite>, drives::kDriveCount + 1> sites;
+
+std::shared_ptr<const DriveSite> siteOf(int drive, APIRET& rc) {
+    rc = NO_ERROR;
+    std::string root = drives::rootOf(drive);
+    if (root.empty()) {
+        rc = ERROR_INVALID_DRIVE;
+        return nullptr;
+    }
+    const unsigned long generation = drives::currentMounts()->generation;
+    {
+        std::lock_guard<std::mutex> hold(siteLock);
+        const auto& kept = sites[static_cast<std::size_t>(drive)];
+        if (kept && kept->generation == generation && kept->root == root) return kept;
+    }
     Placement p;
-    if (!place(site.root, "", false, p)) return ERROR_NOT_READY;
-    site.mount = p.mount;
-    site.isMountPoint = p.canonical == p.mount.mountPoint;
-    return NO_ERROR;
+    if (!place(root, "", false, p)) {
+        rc = ERROR_NOT_READY;
+        return nullptr;
+    }
+    auto site = std::make_shared<DriveSite>();
+    site->root = std::move(root);
+    site->mount = p.mount;
+    site->isMountPoint = p.canonical == p.mount.mountPoint;
+    site->generation = p.generation;
+    if (p.exists && site->mount.mountPoint == "/" && !mayHang(site->mount))
+        site->dirFd = open(site->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // A directory that was missing is placed again at the next question.
+    if (p.exists && p.generation == generation) {
+        std::lock_guard<std::mutex> hold(siteLock);
+        sites[static_cast<std::size_t>(drive)] = site;
+    }
+    return site;
+}
+
+// Forgets a drive's site: its directory was removed (another may stand at
+// its path now).
+void forgetSite(int drive, const std::shared_ptr<const DriveSite>& site) {
+    std::lock_guard<std::mutex> hold(siteLock);
+    if (sites[static_cast<std::size_t>(drive)] == site) sites[static_cast<std::size_t>(drive)].reset();
+}
+
+// Whether the kept directory still stands where it was opened: a removed
+// directory keeps no links.
+bool keptDirectoryStands(const DriveSite& site) {
+    const std::uint64_t turn = platform::currentTurn();
+    if (turn != 0 && site.seenStandingIn == turn) return true;
+    struct stat st;
+    if (fstat(site.dirFd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0) return false;
+    site.seenStandingIn = turn;
+    return true;
 }
 
 class LinuxFileSystem final : public FileSystem {
@@ -324,32 +395,47 @@ class LinuxFileSystem final : public FileSystem {
     }
 
     APIRET queryAttach(int drive, AttachFacts& out) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
-        if (!site.isMountPoint) {
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
+        // A kept directory that was removed: asked by its path, and placed
+        // again at the next question.
+        bool byPath = site->dirFd < 0;
+        if (!site->isMountPoint && !byPath && !keptDirectoryStands(*site)) {
+            forgetSite(drive, site);
+            byPath = true;
+        }
+        if (!site->isMountPoint && byPath) {
             // A mapped directory that is missing is a drive without a medium.
-            std::string root = site.root;
-            APIRET rc = runOnMount(site.mount, [root] {
+            std::string root = site->root;
+            APIRET rc = runOnMount(site->mount, [root] {
                 struct stat st;
                 if (stat(root.c_str(), &st) != 0) return ERROR_NOT_READY;
                 return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_NOT_READY;
             });
             if (rc != NO_ERROR) return ERROR_NOT_READY;
         }
-        out.fsType = site.mount.fsType;
-        out.source = site.mount.source;
-        out.remote = drives::isNetworkFsType(site.mount.fsType);
+        out.fsType = site->mount.fsType;
+        out.source = site->mount.source;
+        out.remote = drives::isNetworkFsType(site->mount.fsType);
         return NO_ERROR;
     }
 
     APIRET querySpace(int drive, SpaceFacts& out) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
+        bool byPath = site->dirFd < 0;
+        if (!site->isMountPoint && !byPath && !keptDirectoryStands(*site)) {
+            forgetSite(drive, site);
+            byPath = true;
+        }
         auto facts = std::make_shared<SpaceFacts>();
-        std::string root = site.root;
-        APIRET rc = runOnMount(site.mount, [root, facts] {
+        rc = runOnMount(site->mount, [site, facts, byPath] {
             struct statvfs vfs;
-            if (statvfs(root.c_str(), &vfs) != 0)
+            const int got = byPath ? statvfs(site->root.c_str(), &vfs)
+                                   : fstatvfs(site->dirFd, &vfs);
+            if (got != 0)
                 return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : errorOf(errno);
             facts->unitBytes = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
             facts->totalUnits = vfs.f_blocks;
@@ -361,10 +447,11 @@ class LinuxFileSystem final : public FileSystem {
     }
 
     APIRET queryLabel(int drive, LabelFacts& out) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
-        dev_t dev = makedev(site.mount.major, site.mount.minor);
-        out.serial = (site.mount.major << 20) | (site.mount.minor & 0xFFFFF);
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
+        dev_t dev = makedev(site->mount.major, site->mount.minor);
+        out.serial = (site->mount.major << 20) | (site->mount.minor & 0xFFFFF);
         std::lock_guard<std::mutex> hold(deviceLock);
         auto& facts = currentDeviceFacts();
         auto it = facts.labels.find(dev);
@@ -373,18 +460,20 @@ class LinuxFileSystem final : public FileSystem {
     }
 
     APIRET queryRemovable(int drive, bool& removable) override {
-        DriveSite site;
-        if (APIRET rc = siteOf(drive, site)) return rc;
+        APIRET rc;
+        const auto site = siteOf(drive, rc);
+        if (!site) return rc;
         removable = false;
-        if (site.mount.major == 0) return NO_ERROR; // no block device: tmpfs, network, ...
-        dev_t dev = makedev(site.mount.major, site.mount.minor);
+        if (site->mount.major == 0) return NO_ERROR; // no block device: tmpfs, network, ...
+        dev_t dev = makedev(site->mount.major, site->mount.minor);
         std::lock_guard<std::mutex> hold(deviceLock);
         auto& facts = currentDeviceFacts();
         auto it = facts.removable.find(dev);
         if (it == facts.removable.end())
             it = facts.removable
                      .emplace(dev,
-                              blockDeviceIsRemovable(sysRoot, site.mount.major, site.mount.minor))
+                              blockDeviceIsRemovable(sysRoot, site->mount.major,
+                                                     site->mount.minor))
                      .first;
         removable = it->second;
         return NO_ERROR;

@@ -5,6 +5,7 @@
 
 #include "platform/dos/dos.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <charconv>
@@ -189,31 +190,53 @@ class LinuxProcesses final : public Processes {
             return NO_ERROR;
         }
 
-        // Looked up before the directory is read, so that the count holds it.
-        const bool newestVisible = inInitialPidNamespace() && taskExists(lastPid);
+        // The newest task must be in the count for the count to be kept: a
+        // task whose pid is taken is not listed until its fork is done.
+        // Threads are never listed, so a count whose newest task is a thread
+        // is not kept (the next is read afresh).
+        char newest[24];
+        const int newestLength = std::snprintf(newest, sizeof newest, "%lu", lastPid);
+        bool newestListed = false;
 
-        // Numeric entries of /proc, read straight from the directory stream.
+        // Numeric entries of /proc, read straight from the directory stream
+        // into one buffer large enough for the whole directory: one call
+        // reads it, one more finds its end. A call that filled the buffer
+        // may have left entries for the next: the buffer grows for later
+        // counts.
         ULONG n = 0;
         if (lseek(procFd_, 0, SEEK_SET) < 0) return ERROR_NOT_READY;
-        alignas(8) char buf[32768];
         for (;;) {
-            long got = syscall(SYS_getdents64, procFd_, buf, sizeof buf);
+            long got = syscall(SYS_getdents64, procFd_, entries_.data(), entries_.size());
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
+            if (got < 0) return ERROR_NOT_READY; // a part of a count is no count
+            if (got == 0) break;
+            const char* buf = entries_.data();
             for (long off = 0; off < got;) {
                 // struct linux_dirent64: ino 8, off 8, reclen 2, type 1, name
                 unsigned short reclen;
                 std::memcpy(&reclen, buf + off + 16, sizeof reclen);
                 const char* name = buf + off + 19;
-                if (name[0] >= '1' && name[0] <= '9') ++n;
+                if (name[0] >= '1' && name[0] <= '9') {
+                    ++n;
+                    if (!newestListed && name[0] == newest[0] &&
+                        std::strncmp(name, newest, static_cast<std::size_t>(newestLength) + 1) == 0)
+                        newestListed = true;
+                }
                 off += reclen;
             }
+            if (static_cast<std::size_t>(got) + kLargestEntry > entries_.size() &&
+                entries_.size() < kMostEntryBytes)
+                grow_ = true;
+        }
+        if (grow_) {
+            entries_.resize(std::min(entries_.size() * 2, kMostEntryBytes));
+            grow_ = false;
         }
         processes = n;
         lastProcesses_ = n;
         lastTasks_ = tasks;
         lastPid_ = lastPid;
-        countKnown_ = newestVisible;
+        countKnown_ = newestListed && inInitialPidNamespace();
         return NO_ERROR;
     }
 
@@ -265,6 +288,12 @@ class LinuxProcesses final : public Processes {
         return err == ESRCH ? ERROR_INVALID_PROCID : ERROR_ACCESS_DENIED;
     }
 
+    void setEntryBuffer(std::size_t bytes) {
+        std::lock_guard<std::mutex> hold(lock_);
+        entries_.assign(std::clamp(bytes, kLargestEntry, kMostEntryBytes), 0);
+        countKnown_ = false;
+    }
+
   private:
     // The kernel gives its first pid namespace a fixed inode number.
     static bool inInitialPidNamespace() {
@@ -275,14 +304,15 @@ class LinuxProcesses final : public Processes {
         return initial;
     }
 
-    // Threads are not listed in /proc but can be looked up there.
-    bool taskExists(unsigned long pid) const {
-        char name[24];
-        std::snprintf(name, sizeof name, "%lu", pid);
-        return faccessat(procFd_, name, F_OK, 0) == 0;
-    }
+    // A directory entry holds at most a 255-byte name and 19 bytes before
+    // it, 8-byte aligned.
+    static constexpr std::size_t kLargestEntry = 280;
+    // 64 KiB hold about 2,500 processes; 4 MiB the kernel's highest pid count.
+    static constexpr std::size_t kMostEntryBytes = 4u << 20;
 
     std::mutex lock_;
+    std::vector<char> entries_ = std::vector<char>(64 * 1024);
+    bool grow_ = false;
     int procFd_ = -1;
     int loadFd_ = -1;
     bool countKnown_ = false;
@@ -293,9 +323,21 @@ class LinuxProcesses final : public Processes {
 
 } // namespace
 
-Processes& linuxProcesses() {
+namespace {
+
+LinuxProcesses& theProcesses() {
     static LinuxProcesses* p = new LinuxProcesses;
     return *p;
+}
+
+} // namespace
+
+Processes& linuxProcesses() {
+    return theProcesses();
+}
+
+void setProcessEntryBuffer(std::size_t bytes) {
+    theProcesses().setEntryBuffer(bytes);
 }
 
 } // namespace platform::dos

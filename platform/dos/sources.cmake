@@ -20,4 +20,6 @@ target_sources(veltrix_platform PRIVATE
 
 find_package(ALSA REQUIRED)
 find_package(Threads REQUIRED)
-target_link_libraries(veltrix_platform PRIVATE ALSA::ALSA Threads::Threads)
+# ALSA is loaded when the first tone plays (alsa_sound.cpp): only its header here.
+target_include_directories(veltrix_platform PRIVATE ${ALSA_INCLUDE_DIRS})
+target_link_libraries(veltrix_platform PRIVATE Threads::Threads ${CMAKE_DL_LIBS})

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
+#include "platform/turn.h"
 
 #include <algorithm>
 #include <cassert>
@@ -333,6 +334,7 @@ BOOL WinPeekMsg(HAB, QMSG* pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast
 
 MRESULT WinDispatchMsg(HAB, const QMSG* pqmsg) {
     if (!pqmsg || !findWindow(pqmsg->hwnd)) return 0;
+    const platform::QueueTurn turn;
     if (pqmsg->msg == WM_PAINT) return dispatchPaint(*pqmsg);
     // A track started while a press is handled follows that press's button.
     int press = 0;

@@ -77,10 +77,32 @@ void loadAscii(QtFontCache::Entry& e) {
 
 } // namespace
 
+std::size_t QtFontCache::bytesOf(const std::string& key, const Text& t) {
+    // The map's node with its hash, the use-order node, the text record.
+    std::size_t bytes = sizeof(CachedText) + 4 * sizeof(void*) + 3 * sizeof(void*);
+    if (key.size() >= sizeof(std::string)) bytes += key.capacity() + 1;
+    const auto n = static_cast<std::size_t>(key.size());
+    // Qt's run record, and its lists of indexes and positions.
+    if (t.glyphs) bytes += 96 + 2 * 32 + n * (sizeof(quint32) + sizeof(QPointF));
+    // Qt's layout of a static text keeps per character a glyph, its
+    // position and a share of its items.
+    if (t.laidOut) bytes += 512 + n * 64;
+    return bytes;
+}
+
+void QtFontCache::forgetLeastUsed() {
+    const auto [e, key] = used_.back();
+    auto it = e->texts.find(*key);
+    textBytes_ -= it->second.bytes;
+    used_.pop_back();
+    e->texts.erase(it);
+}
+
 QtFontCache::Text& QtFontCache::text(Entry& e, std::string_view text) {
-    const std::string key(text);
-    if (auto it = e.texts.find(key); it != e.texts.end()) return it->second;
-    if (e.texts.size() >= kMaxCachedTexts) e.texts.clear();
+    if (auto it = e.texts.find(text); it != e.texts.end()) {
+        used_.splice(used_.begin(), used_, it->second.used);
+        return it->second.text;
+    }
     Text t;
     if (plainAscii(text)) {
         if (!e.raw) loadAscii(e);
@@ -106,7 +128,16 @@ QtFontCache::Text& QtFontCache::text(Entry& e, std::string_view text) {
         }
     }
     if (!t.glyphs) t.width = e.metrics.horizontalAdvance(qtText(text));
-    return e.texts.emplace(key, std::move(t)).first->second;
+    auto [it, added] = e.texts.emplace(std::string(text), CachedText{std::move(t), 0, {}});
+    CachedText& c = it->second;
+    used_.emplace_front(&e, &it->first);
+    c.used = used_.begin();
+    c.bytes = bytesOf(it->first, c.text);
+    textBytes_ += c.bytes;
+    // The text just made stays: the caller is about to use it.
+    while (textBytes_ > kMaxTextBytes && used_.size() > 1)
+        forgetLeastUsed();
+    return c.text;
 }
 
 LONG QtFontCache::textWidth(const FontRequest& font, std::string_view s) {
@@ -142,6 +173,13 @@ void QtFontCache::draw(QPainter& painter, const FontRequest& font, QPoint at, st
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), e.font);
         t.laidOut = std::move(laid);
+        // Counted again with its layout; it stays, being the newest.
+        CachedText& c = e.texts.find(s)->second;
+        textBytes_ -= c.bytes;
+        c.bytes = bytesOf(*c.used->second, t);
+        textBytes_ += c.bytes;
+        while (textBytes_ > kMaxTextBytes && used_.size() > 1)
+            forgetLeastUsed();
     }
     painter.setFont(e.font);
     painter.drawStaticText(at - QPoint(0, e.measures.ascent), *t.laidOut);

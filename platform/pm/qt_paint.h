@@ -15,6 +15,7 @@
 #include <QStaticText>
 #include <QString>
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,20 @@ class QtFontCache {
         std::optional<QGlyphRun> glyphs;    // ASCII: glyphs placed from the baseline
         std::optional<QStaticText> laidOut; // otherwise, once drawn
     };
+    struct Entry;
+    // Hashes and compares std::string keys with string views, so that a
+    // lookup copies nothing.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    struct CachedText {
+        Text text;
+        std::size_t bytes = 0;                              // what it is counted as
+        std::list<std::pair<Entry*, const std::string*>>::iterator used; // its place in use order
+    };
     struct Entry {
         explicit Entry(const QFont& f) : font(f), metrics(f) {}
         QFont font;
@@ -52,12 +67,14 @@ class QtFontCache {
         // 0: the font lacks it).
         std::vector<quint32> asciiGlyphs;
         std::vector<qreal> asciiAdvances;
-        // A display measures and draws mostly the same texts at every
-        // paint. Cleared when it grows past kMaxCachedTexts, which bounds
-        // the memory.
-        std::unordered_map<std::string, Text> texts;
+        // A display measures and draws mostly the same texts at every paint.
+        std::unordered_map<std::string, CachedText, KeyHash, std::equal_to<>> texts;
     };
-    static constexpr std::size_t kMaxCachedTexts = 512;
+    // The texts of all fonts together stay within this many bytes (as
+    // counted by textBytes): the least recently used go first. A clock and
+    // free-space figures bring new texts every second; the texts of one
+    // paint of a maximized display with 26 drives take under a third.
+    static constexpr std::size_t kMaxTextBytes = 192 * 1024;
 
     Entry& entry(const FontRequest& font);
     LONG textWidth(const FontRequest& font, std::string_view text);
@@ -70,9 +87,20 @@ class QtFontCache {
     // Draws with the painter's pen, the baseline starting at `at`.
     void draw(QPainter& painter, const FontRequest& font, QPoint at, std::string_view text);
 
+    // What the cached texts are counted as, and how many there are.
+    std::size_t textBytes() const { return textBytes_; }
+    std::size_t textCount() const { return used_.size(); }
+    // The bytes a cached text is counted as: its key, its record and what
+    // its layout holds (glyph indexes and positions, or Qt's layout).
+    static std::size_t bytesOf(const std::string& key, const Text& text);
+
   private:
     Text& text(Entry& e, std::string_view text);
+    void forgetLeastUsed();
     std::vector<std::unique_ptr<Entry>> entries_;
+    // Most recently used first.
+    std::list<std::pair<Entry*, const std::string*>> used_;
+    std::size_t textBytes_ = 0;
 };
 
 QString qtText(std::string_view text);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::pm {
@@ -37,27 +38,56 @@ xcb_connection_t* connection() {
     return c;
 }
 
-// Atoms never change for a connection: each is asked for once.
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    static xcb_connection_t* cachedFor = nullptr;
-    static std::map<std::string, xcb_atom_t> cache;
-    if (cachedFor != c) {
-        cache.clear();
-        cachedFor = c;
+X11Counts counts;
+
+// Atoms never go away while the server lives, so each is asked for once,
+// also when the server has none of that name (without a window manager,
+// or with one that lacks them): asking every second would cost a blocking
+// round trip and a wake-up each time. Atoms a window manager creates when
+// it starts are asked for again once it announces itself (forgetAbsentAtoms).
+struct AtomCache {
+    xcb_connection_t* connection = nullptr;
+    std::map<std::string, xcb_atom_t, std::less<>> atoms;
+};
+
+AtomCache& atomCache(xcb_connection_t* c) {
+    static AtomCache cache;
+    if (cache.connection != c) {
+        cache.atoms.clear();
+        cache.connection = c;
     }
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto cookie = xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name);
+    return cache;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name, bool create) {
+    ++counts.atomRequests;
+    auto cookie =
+        xcb_intern_atom(c, create ? 0 : 1, static_cast<uint16_t>(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    if (a != XCB_ATOM_NONE) cache.emplace(name, a);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The atom, or XCB_ATOM_NONE when the server has none of that name.
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    AtomCache& cache = atomCache(c);
+    if (auto it = cache.atoms.find(std::string_view(name)); it != cache.atoms.end())
+        return it->second;
+    const xcb_atom_t a = internAtom(c, name, false);
+    cache.atoms.emplace(name, a);
     return a;
+}
+
+// A window manager that starts creates the atoms it supports.
+void forgetAbsentAtoms(xcb_connection_t* c) {
+    std::erase_if(atomCache(c).atoms, [](const auto& entry) { return entry.second == XCB_ATOM_NONE; });
 }
 
 // The client windows bottom to top, as the window manager keeps them.
 std::vector<xcb_window_t> stackingOrder(xcb_connection_t* c, xcb_window_t root) {
     const xcb_atom_t stacking = atom(c, "_NET_CLIENT_LIST_STACKING");
     if (stacking == XCB_ATOM_NONE) return {};
+    ++counts.stackingReads;
     auto cookie = xcb_get_property(c, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(c, cookie, nullptr), &std::free);
@@ -66,19 +96,60 @@ std::vector<xcb_window_t> stackingOrder(xcb_connection_t* c, xcb_window_t root) 
     return {ids, ids + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-// The stacking order as last read, read again only after the window
-// manager changed it (it announces that on the root window), so that a
-// window raised every second costs nothing while it already is on top.
+// The root's children bottom to top: the stacking order where no window
+// manager keeps one.
+std::vector<xcb_window_t> rootChildren(xcb_connection_t* c, xcb_window_t root) {
+    ++counts.stackingReads;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    if (!reply) return {};
+    const xcb_window_t* ids = xcb_query_tree_children(reply.get());
+    return {ids, ids + xcb_query_tree_children_length(reply.get())};
+}
+
+// The child of the root that holds the window: the window itself, or the
+// frame a window manager without a stacking list put it in.
+xcb_window_t rootChildHolding(xcb_connection_t* c, xcb_window_t root, xcb_window_t w) {
+    for (int depth = 0; depth < 8; ++depth) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+            xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        if (!reply || reply->parent == root || reply->parent == XCB_NONE) return w;
+        w = reply->parent;
+    }
+    return w;
+}
+
+// What the window manager says it supports (_NET_SUPPORTED on the root).
+std::vector<xcb_atom_t> supportedAtoms(xcb_connection_t* c, xcb_window_t root,
+                                       xcb_atom_t supported) {
+    ++counts.supportReads;
+    auto cookie = xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32) return {};
+    const auto* ids = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return {ids, ids + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The stacking order as last read, read again only after it changed, so
+// that a window raised every second costs nothing while it already is on
+// top. A window manager that keeps _NET_CLIENT_LIST_STACKING announces
+// changes on the root window; without one the root's children are the
+// order, and the root tells of every child that moves, maps or restacks.
+// What the window manager supports is read again only when it changes
+// _NET_SUPPORTED (one starting, ending or being replaced).
 class StackingWatch final : public QAbstractNativeEventFilter {
   public:
     StackingWatch(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {
-        stacking_ = atom(c, "_NET_CLIENT_LIST_STACKING");
-        // Add property changes to whatever the toolkit already listens to.
+        // Made when missing: its change must be recognised before any
+        // window manager has ever run on this server.
+        supported_ = internAtom(c, "_NET_SUPPORTED", true);
+        // What we listen to is added to whatever the toolkit listens to.
         std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr),
             &std::free);
-        const uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        toolkitMask_ = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        readSupport();
         qApp->installNativeEventFilter(this);
     }
     ~StackingWatch() override {
@@ -88,47 +159,126 @@ class StackingWatch final : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-        if ((ev->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
-        const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
-        if (pn->window == root_ && pn->atom == stacking_) stale_ = true;
+        switch (ev->response_type & ~0x80) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+            if (pn->window != root_) break;
+            if (pn->atom == supported_) supportChanged_ = true;
+            if (pn->atom == stacking_ && stacking_ != XCB_ATOM_NONE) stale_ = true;
+            break;
+        }
+        // Without a window manager: a child of the root changed place.
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+            // The first member after the response fields is the window the
+            // event was reported on: the root for a child's change.
+            if (!managed_ && reinterpret_cast<const xcb_map_notify_event_t*>(ev)->event == root_)
+                stale_ = true;
+            break;
+        default: break;
+        }
         return false;
     }
 
-    // Whether the window is the topmost managed window now.
+    // Takes in a change of the window manager's support list, if one came.
+    void refresh() {
+        if (supportChanged_) readSupport();
+    }
+
+    // Whether the window is the topmost window now.
     bool onTop(xcb_window_t w) {
-        // Read again at least every few seconds too, should a change ever
-        // go unannounced (another part of the toolkit resetting the root's
-        // event mask, say).
+        refresh();
+        // With a window manager, read again at least every few seconds too,
+        // should a change ever go unannounced (another part of the toolkit
+        // resetting the root's event mask, say).
         const std::uint64_t now = platform::clock().millisecondsSinceBoot();
-        if (stale_ || now - readAt_ >= kTrustMs) {
-            order_ = stackingOrder(c_, root_);
+        if (stale_ || (managed_ && now - readAt_ >= kTrustMs) || w != askedFor_) {
+            askedFor_ = w;
+            if (managed_) {
+                order_ = stackingOrder(c_, root_);
+                top_ = w;
+            } else {
+                order_ = rootChildren(c_, root_);
+                top_ = rootChildHolding(c_, root_, w);
+            }
             stale_ = false;
             readAt_ = now;
         }
-        return !order_.empty() && order_.back() == w;
+        return !order_.empty() && order_.back() == top_;
     }
-    void invalidate() { stale_ = true; }
+    // The window was raised: it is on top, unless the window manager
+    // decides otherwise, which it then announces.
+    void raised(xcb_window_t w) {
+        if (managed_ || w != askedFor_) {
+            stale_ = true;
+            return;
+        }
+        std::erase(order_, top_);
+        order_.push_back(top_);
+        stale_ = false;
+    }
+    bool restacksThroughManager() const { return restack_ != XCB_ATOM_NONE; }
+    xcb_atom_t restackAtom() const { return restack_; }
     bool serves(xcb_connection_t* c, const QCoreApplication* app) const {
         return c == c_ && app == app_;
     }
 
   private:
+    void readSupport() {
+        supportChanged_ = false;
+        stale_ = true;
+        forgetAbsentAtoms(c_);
+        const std::vector<xcb_atom_t> supported = supportedAtoms(c_, root_, supported_);
+        auto has = [&](xcb_atom_t a) {
+            return a != XCB_ATOM_NONE &&
+                   std::find(supported.begin(), supported.end(), a) != supported.end();
+        };
+        // A server where a window manager once ran keeps its atoms: only
+        // what the one running now supports counts.
+        constexpr xcb_atom_t none = XCB_ATOM_NONE;
+        const xcb_atom_t stacking =
+            supported.empty() ? none : atom(c_, "_NET_CLIENT_LIST_STACKING");
+        const xcb_atom_t restack = supported.empty() ? none : atom(c_, "_NET_RESTACK_WINDOW");
+        stacking_ = has(stacking) ? stacking : none;
+        restack_ = has(restack) ? restack : none;
+        managed_ = stacking_ != XCB_ATOM_NONE;
+        // The root's children are watched only while they are the order:
+        // under a window manager every move of any window would wake us.
+        const uint32_t mask =
+            toolkitMask_ | (managed_ ? 0u : uint32_t{XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY});
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+    }
+
     xcb_connection_t* c_;
     xcb_window_t root_;
+    xcb_atom_t supported_ = XCB_ATOM_NONE;
     xcb_atom_t stacking_ = XCB_ATOM_NONE;
+    xcb_atom_t restack_ = XCB_ATOM_NONE;
+    bool managed_ = false; // a window manager keeps the stacking order
+    uint32_t toolkitMask_ = 0;
     const QCoreApplication* app_ = QCoreApplication::instance();
     static constexpr std::uint64_t kTrustMs = 5000;
     std::vector<xcb_window_t> order_;
+    xcb_window_t askedFor_ = XCB_NONE; // the window the order was read for
+    xcb_window_t top_ = XCB_NONE;      // what stands for it in the order
     std::uint64_t readAt_ = 0;
     bool stale_ = true;
+    bool supportChanged_ = false;
 };
 
+// Every entry below asks for it first: atoms remembered as missing are
+// forgotten only while it listens for a window manager starting.
 StackingWatch* stackingWatch(xcb_connection_t* c, xcb_window_t root) {
     static std::unique_ptr<StackingWatch> watch;
     if (!watch || !watch->serves(c, QCoreApplication::instance())) {
         watch.reset();
         watch = std::make_unique<StackingWatch>(c, root);
     }
+    watch->refresh();
     return watch.get();
 }
 
@@ -182,6 +332,7 @@ bool x11FullyCovered(const QWidget* window) {
     if (!screen) return false;
     const xcb_window_t root = screen->root;
     const auto ours = static_cast<xcb_window_t>(window->winId());
+    stackingWatch(c, root);
 
     Box target;
     if (!screenBox(c, root, ours, target)) return false;
@@ -206,16 +357,20 @@ void raiseWithoutActivating(QWidget* window) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen) return;
     StackingWatch* watch = stackingWatch(c, screen->root);
-    if (watch->onTop(static_cast<xcb_window_t>(window->winId()))) return;
-    watch->invalidate();
+    const auto ours = static_cast<xcb_window_t>(window->winId());
+    if (watch->onTop(ours)) return;
+    ++counts.raises;
     window->raise();
-    const xcb_atom_t restack = atom(c, "_NET_RESTACK_WINDOW");
-    if (restack == XCB_ATOM_NONE) return;
+    watch->raised(ours);
+    if (!watch->restacksThroughManager()) {
+        xcb_flush(c);
+        return;
+    }
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
-    ev.window = static_cast<xcb_window_t>(window->winId());
-    ev.type = restack;
+    ev.window = ours;
+    ev.type = watch->restackAtom();
     ev.data.data32[0] = 2; // from a pager or task list: honoured without focus rules
     ev.data.data32[1] = XCB_NONE;
     ev.data.data32[2] = XCB_STACK_MODE_ABOVE;
@@ -223,6 +378,10 @@ void raiseWithoutActivating(QWidget* window) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
+}
+
+X11Counts x11Counts() {
+    return counts;
 }
 
 namespace {
@@ -252,6 +411,7 @@ void x11ActivateAnotherWindow(const QWidget* window) {
     if (!screen) return;
     const xcb_window_t root = screen->root;
     const auto ours = static_cast<xcb_window_t>(window->winId());
+    stackingWatch(c, root);
     const std::vector<xcb_window_t> order = stackingOrder(c, root);
     auto at = std::find(order.begin(), order.end(), ours);
     xcb_window_t next = XCB_NONE;

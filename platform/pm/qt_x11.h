@@ -19,4 +19,14 @@ void raiseWithoutActivating(QWidget* window);
 // order (through the window manager), or to nobody when there is none.
 void x11ActivateAnotherWindow(const QWidget* window);
 
+// What the helpers asked of the X server so far, for tests and benchmarks
+// that watch for round trips coming back.
+struct X11Counts {
+    unsigned long atomRequests = 0;  // InternAtom round trips
+    unsigned long stackingReads = 0; // stacking order read (property or tree)
+    unsigned long supportReads = 0;  // _NET_SUPPORTED read
+    unsigned long raises = 0;        // restack requests sent
+};
+X11Counts x11Counts();
+
 } // namespace platform::pm

@@ -4,7 +4,9 @@
 #include "platform/dos/deadline.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/mount_table.h"
 #include "platform/dos/mountinfo.h"
+#include "platform/turn.h"
 #include "tests/support/fake_dos.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -133,12 +136,96 @@ TEST_F(RealDrivesTest, TmpfsShowsItsOwnSizeAndType) {
     APIRET space = DosQueryFSInfo(18, FSIL_ALLOC, &a, sizeof a);
     FSQBUFFER2 q;
     APIRET type = attach("R:", q);
-    umount(point.c_str());
+    const int unmounted = umount(point.c_str());
+    if (unmounted != 0) umount2(point.c_str(), MNT_DETACH);
+    EXPECT_EQ(unmounted, 0) << "the drive kept its file system busy";
     ASSERT_EQ(space, NO_ERROR);
     EXPECT_EQ(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
     ASSERT_EQ(type, NO_ERROR);
     EXPECT_STREQ(q.szFSDName, "tmpfs");
     EXPECT_STREQ(q.szFSAData, "veltrix-test");
+}
+
+// What the drive scan asks of every drive in a sample, and the swap file.
+void askLikeASample(const char* const* devices, std::size_t n, const std::string& file) {
+    for (std::size_t i = 0; i < n; ++i) {
+        FSQBUFFER2 q;
+        attach(devices[i], q);
+        BYTE answer;
+        removability(devices[i], answer);
+        const ULONG drive = static_cast<ULONG>(devices[i][0] - 'A' + 1);
+        FSALLOCATE a;
+        DosQueryFSInfo(drive, FSIL_ALLOC, &a, sizeof a);
+        FSINFO info;
+        DosQueryFSInfo(drive, FSIL_VOLSER, &info, sizeof info);
+    }
+    HDIR hdir = HDIR_SYSTEM;
+    ULONG count = 1;
+    FILEFINDBUF3 entry;
+    DosFindFirst(file.c_str(), &hdir, FILE_NORMAL, &entry, sizeof entry, &count, FIL_STANDARD);
+    DosFindClose(hdir);
+}
+
+// A sample (one turn of the queue) asks the kernel once whether the mount
+// table changed, however many drives it looks at; outside a turn every
+// question asks, so a mount made a moment ago is seen at once.
+TEST_F(RealDrivesTest, ASampleChecksTheMountTableOnce) {
+    for (const char* d : {"d", "e", "f", "g"})
+        tree.mkdir(d);
+    ScopedEnv map("VELTRIX_DRIVES", ("C=/;S=" + tree.path() + ";M=" + missing + ";D=" +
+                                     (tree.file("d")) + ";E=" + (tree.file("e")) + ";F=" + (tree.file("f")) +
+                                     ";G=" + (tree.file("g")))
+                                        .c_str());
+    platform::drives::reload();
+    tree.write("SWAPPER.DAT", "swap");
+    const char* devices[] = {"C:", "D:", "E:", "F:", "G:", "M:", "S:"};
+    for (int sample = 0; sample < 3; ++sample) {
+        const unsigned long before = platform::drives::mountTableChecks();
+        {
+            const platform::QueueTurn turn;
+            askLikeASample(devices, std::size(devices), "S:\\SWAPPER.DAT");
+        }
+        EXPECT_EQ(platform::drives::mountTableChecks() - before, 1u) << "sample " << sample;
+    }
+    const unsigned long before = platform::drives::mountTableChecks();
+    FSALLOCATE a;
+    DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a);
+    DosQueryFSInfo(3, FSIL_ALLOC, &a, sizeof a);
+    EXPECT_GE(platform::drives::mountTableChecks() - before, 2u);
+}
+
+// A drive's directory on the root file system is kept open between
+// samples: removed, the drive is not ready; made again, or covered by a
+// mount, the drive is what stands at its path now. A drive on a file
+// system of its own never keeps that from being unmounted.
+TEST_F(RealDrivesTest, AKeptDirectoryFollowsWhatStandsAtItsPath) {
+    const std::string dir = tree.mkdir("kept");
+    ScopedEnv map("VELTRIX_DRIVES", ("C=/;K=" + dir).c_str());
+    platform::drives::reload();
+    FSALLOCATE a{};
+    FSQBUFFER2 q;
+    ASSERT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    ASSERT_EQ(attach("K:", q), NO_ERROR);
+    ASSERT_EQ(rmdir(dir.c_str()), 0);
+    EXPECT_EQ(attach("K:", q), ERROR_NOT_READY);
+    EXPECT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), ERROR_NOT_READY);
+    tree.mkdir("kept");
+    EXPECT_EQ(attach("K:", q), NO_ERROR);
+    EXPECT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    if (mount("veltrix-test", dir.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    APIRET space = DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a);
+    APIRET type = attach("K:", q);
+    const int unmounted = umount(dir.c_str());
+    if (unmounted != 0) umount2(dir.c_str(), MNT_DETACH);
+    EXPECT_EQ(unmounted, 0) << "the drive kept its file system busy: " << std::strerror(errno);
+    ASSERT_EQ(space, NO_ERROR);
+    EXPECT_EQ(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
+    ASSERT_EQ(type, NO_ERROR);
+    EXPECT_STREQ(q.szFSDName, "tmpfs");
+    // Gone again: the root file system's directory is the drive.
+    EXPECT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &a, sizeof a), NO_ERROR);
+    EXPECT_GT(bytesOf(a, a.cUnit), 4.0 * 1024 * 1024);
 }
 
 // A FUSE file system whose server never answers: every request to it

@@ -1,6 +1,7 @@
 // The process status snapshot: its layout walked as readers walk it, its
 // totals against /proc, full-width ids and a buffer that grows.
 #include "platform/dos/dos.h"
+#include "platform/dos/linux_backends.h"
 #include "tests/support/fake_dos.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,23 @@ TEST(ProcStatus, CheapCountsAgreeWithProc) {
             EXPECT_LE(threads, bounds.high.threads + 50);
         }
     }
+}
+
+// /proc read in pieces (a buffer too small for the directory) counts the
+// same, and the buffer grows so that later counts read it in one piece.
+TEST(ProcStatus, CountsReadInPiecesAgreeWithProc) {
+    platform::dos::setProcessEntryBuffer(512);
+    bool within = false;
+    for (int attempt = 0; attempt < 20 && !within; ++attempt) {
+        auto before = procTable();
+        ULONG processes = 0, threads = 0;
+        ASSERT_EQ(DosQueryProcessCounts(&processes, &threads), NO_ERROR);
+        const Bounds b = boundsOf(before, procTable());
+        ASSERT_GE(processes, b.low.processes) << "a piece was left out";
+        within = processes <= b.high.processes + 3;
+    }
+    EXPECT_TRUE(within);
+    platform::dos::setProcessEntryBuffer(64 * 1024);
 }
 
 // Ids beyond 16 bits, many processes (more than 64 KB of records), and
