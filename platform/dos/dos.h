@@ -23,6 +23,10 @@ constexpr APIRET ERROR_BAD_LENGTH = 24;
 constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 constexpr APIRET ERROR_DISK_CHANGE = 107;
 constexpr APIRET ERROR_INVALID_HANDLE = 6;
+constexpr APIRET ERROR_WRITE_FAULT = 29;
+constexpr APIRET ERROR_SHARING_VIOLATION = 32;
+constexpr APIRET ERROR_OPEN_FAILED = 110;
+constexpr APIRET ERROR_DISK_FULL = 112;
 constexpr APIRET ERROR_INVALID_LEVEL = 124;
 constexpr APIRET ERROR_INVALID_FREQUENCY = 395;
 constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
@@ -185,7 +189,14 @@ APIRET DosQueryFSAttach(const char* deviceName, ULONG ordinal, ULONG infoLevel, 
 // marks removable count as removable).
 constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
 constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
+constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
+constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
 constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
+constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
+// What DosOpen did (*pulAction).
+constexpr ULONG FILE_EXISTED = 1;
+constexpr ULONG FILE_CREATED = 2;
+constexpr ULONG FILE_TRUNCATED = 3;
 constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
 constexpr ULONG OPEN_FLAGS_FAIL_ON_ERROR = 0x2000;
 constexpr ULONG OPEN_FLAGS_DASD = 0x8000;
@@ -205,6 +216,21 @@ APIRET DosOpen(const char* fileName, HFILE* phf, ULONG* pulAction, ULONG cbFile,
 // Reads up to cbRead bytes of a file opened with DosOpen; *pcbActual 0 is
 // the end of the file.
 APIRET DosRead(HFILE hf, void* buffer, ULONG cbRead, ULONG* pcbActual);
+//
+// Files opened for writing (OPEN_ACCESS_WRITEONLY):
+// - OPEN_ACTION_OPEN_IF_EXISTS alone opens an existing regular file to
+//   learn whether it may be written, and changes nothing: a file we may not
+//   write, or a directory, answers ERROR_ACCESS_DENIED, one another program
+//   holds locked against writers ERROR_SHARING_VIOLATION, a missing one
+//   ERROR_FILE_NOT_FOUND. Writing through that handle fails.
+// - OPEN_ACTION_CREATE_IF_NEW and/or OPEN_ACTION_REPLACE_IF_EXISTS make the
+//   file anew: DosWrite writes into a temporary file beside it, and DosClose
+//   flushes it to the disk and puts it in the file's place in one step, so
+//   the file is written whole or not at all. When a write failed (a full
+//   disk: ERROR_DISK_FULL) DosClose answers that error and the old file is
+//   left as it was. A symbolic link of that name is replaced itself, the
+//   file it points to is never written. A replaced file keeps its mode.
+APIRET DosWrite(HFILE hf, const void* buffer, ULONG cbWrite, ULONG* pcbActual);
 APIRET DosDevIOCtl(HFILE hf, ULONG category, ULONG function, void* params, ULONG cbParamsMax,
                    ULONG* pcbParams, void* data, ULONG cbDataMax, ULONG* pcbData);
 APIRET DosClose(HFILE hf);

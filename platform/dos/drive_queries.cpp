@@ -174,8 +174,10 @@ APIRET DosOpen(const char* fileName, HFILE* phf, ULONG* pulAction, ULONG /*cbFil
                ULONG /*attribute*/, ULONG openFlags, ULONG openMode, void* /*eas*/) {
     if (!phf) return ERROR_INVALID_PARAMETER;
     *phf = NULLHANDLE;
-    // Drives are opened for device control, files for reading; anything
-    // else is refused rather than half done.
+    // Drives are opened for device control, files for reading or writing;
+    // anything else is refused rather than half done.
+    if (!(openMode & OPEN_FLAGS_DASD) && (openMode & 0x0007) == OPEN_ACCESS_WRITEONLY)
+        return platform::dos::openFileForWriting(fileName, phf, pulAction, openFlags);
     if (!(openFlags & OPEN_ACTION_OPEN_IF_EXISTS)) return ERROR_INVALID_PARAMETER;
     if (!(openMode & OPEN_FLAGS_DASD)) {
         if ((openMode & 0x0007) != OPEN_ACCESS_READONLY) return ERROR_INVALID_PARAMETER;
@@ -215,6 +217,7 @@ APIRET DosDevIOCtl(HFILE hf, ULONG category, ULONG function, void* /*params*/,
 
 APIRET DosClose(HFILE hf) {
     if (platform::dos::closeFile(hf)) return NO_ERROR;
+    if (APIRET rc = NO_ERROR; platform::dos::closeWriteFile(hf, rc)) return rc;
     std::lock_guard<std::mutex> hold(handleLock);
     return openDrives.erase(hf) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }

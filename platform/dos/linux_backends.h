@@ -26,6 +26,10 @@ std::string configDirectory(bool create);
 // DosOpen of a file, and DosClose of one (false: not a file handle).
 APIRET openFileForReading(const char* fileName, HFILE* phf);
 bool closeFile(HFILE hf);
+// DosOpen of a file for writing, and DosClose of one (false: not such a
+// handle; rc: what closing it answers).
+APIRET openFileForWriting(const char* fileName, HFILE* phf, ULONG* pulAction, ULONG openFlags);
+bool closeWriteFile(HFILE hf, APIRET& rc);
 // The buffer the process count reads /proc into (64 KiB at first, grown
 // when a count filled it); tests shrink it to have /proc read in pieces.
 void setProcessEntryBuffer(std::size_t bytes);

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using test_support::ScopedEnv;
@@ -170,9 +175,127 @@ TEST_F(ReadFileTest, WhatCannotBeRead) {
     HFILE file = NULLHANDLE;
     ULONG action = 0;
     EXPECT_EQ(DosOpen((tree.file("x")).c_str(), &file, &action, 0, FILE_NORMAL,
-                      OPEN_ACTION_OPEN_IF_EXISTS, 0x0001 /* write access */, nullptr),
+                      OPEN_ACTION_OPEN_IF_EXISTS, 0x0002 /* read and write */, nullptr),
               ERROR_INVALID_PARAMETER)
-        << "files are opened for reading only";
+        << "files are opened for reading or for writing, not both";
+}
+
+} // namespace
+
+// --- Writing ----------------------------------------------------------------------
+
+namespace {
+
+class WriteFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { platform::drives::reload(); }
+    void TearDown() override { platform::drives::reload(); }
+
+    APIRET test(const std::string& name) {
+        HFILE hf = NULLHANDLE;
+        ULONG action = 0;
+        const APIRET rc =
+            DosOpen(name.c_str(), &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr);
+        if (rc == NO_ERROR) {
+            ULONG written = 0;
+            EXPECT_NE(DosWrite(hf, "x", 1, &written), NO_ERROR) << "the test writes nothing";
+            EXPECT_EQ(DosClose(hf), NO_ERROR);
+        }
+        return rc;
+    }
+    // Writes the text in two pieces, as a program writes a file.
+    APIRET replace(const std::string& name, const std::string& text) {
+        HFILE hf = NULLHANDLE;
+        ULONG action = 0;
+        APIRET rc = DosOpen(name.c_str(), &hf, &action, 0, FILE_NORMAL,
+                            OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                            OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr);
+        if (rc != NO_ERROR) return rc;
+        ULONG written = 0;
+        const std::size_t half = text.size() / 2;
+        APIRET wrc = DosWrite(hf, text.data(), static_cast<ULONG>(half), &written);
+        if (wrc == NO_ERROR)
+            wrc =
+                DosWrite(hf, text.data() + half, static_cast<ULONG>(text.size() - half), &written);
+        rc = DosClose(hf);
+        return wrc != NO_ERROR ? wrc : rc;
+    }
+    std::size_t entries() const {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tree.path()))
+            ++n;
+        return n;
+    }
+
+    TempDir tree;
+    ScopedEnv drives{"VELTRIX_DRIVES", ("C=/;S=" + tree.path()).c_str()};
+};
+
+TEST_F(WriteFileTest, TheTestBeforeReplacingAFile) {
+    tree.write("there.log", "old");
+    tree.mkdir("dir");
+    EXPECT_EQ(test("S:\\THERE.LOG"), NO_ERROR);
+    EXPECT_EQ(test(tree.file("missing.log")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(test(tree.file("dir")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(test_support::readFile(tree.file("there.log")), "old") << "the test changes nothing";
+    // Another program holding the file locked against writers keeps us out.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = ::open(tree.file("there.log").c_str(), O_RDWR);
+        flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(test(tree.file("there.log")), ERROR_SHARING_VIOLATION);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(test(tree.file("there.log")), NO_ERROR);
+    if (geteuid() != 0) {
+        chmod(tree.file("there.log").c_str(), 0444);
+        EXPECT_EQ(test(tree.file("there.log")), ERROR_ACCESS_DENIED);
+    }
+}
+
+TEST_F(WriteFileTest, AFileIsReplacedWholeAndALinkNeverFollowed) {
+    EXPECT_EQ(replace("S:\\new.log", "first\r\nsecond\r\n"), NO_ERROR);
+    EXPECT_EQ(test_support::readFile(tree.file("new.log")), "first\r\nsecond\r\n");
+    chmod(tree.file("new.log").c_str(), 0640);
+    EXPECT_EQ(replace(tree.file("new.log"), "again"), NO_ERROR);
+    EXPECT_EQ(test_support::readFile(tree.file("new.log")), "again");
+    struct stat st {};
+    ASSERT_EQ(stat(tree.file("new.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "a replaced file keeps its mode";
+    // A link to a file that must not be clobbered: the link is replaced.
+    tree.write("precious", "keep me");
+    ASSERT_EQ(symlink(tree.file("precious").c_str(), tree.file("link.log").c_str()), 0);
+    EXPECT_EQ(replace(tree.file("link.log"), "log"), NO_ERROR);
+    EXPECT_EQ(test_support::readFile(tree.file("precious")), "keep me");
+    EXPECT_EQ(test_support::readFile(tree.file("link.log")), "log");
+    EXPECT_EQ(replace(tree.path(), "x"), ERROR_ACCESS_DENIED) << "a directory is no file";
+    EXPECT_EQ(entries(), 3u) << "no temporary file is left";
+}
+
+TEST_F(WriteFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    tree.write("full.log", "the old log");
+    // The child may write 4 KiB at most: the second piece fails as on a full disk.
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit { 4096, 4096 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(replace(tree.file("full.log"), std::string(10000, 'x')) == NO_ERROR ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the failure is reported";
+    EXPECT_EQ(test_support::readFile(tree.file("full.log")), "the old log");
+    EXPECT_EQ(entries(), 1u);
 }
 
 } // namespace
