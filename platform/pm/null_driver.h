@@ -131,6 +131,9 @@ class NullDriver final : public Driver {
     void listCleared(HWND list) override;
     void controlFocused(HWND control) override;
     void dialogModal(HWND dialog, bool on) override;
+    // No desktop here: the window system lists its own frames.
+    std::optional<std::vector<DesktopTask>> desktopTasks() override { return std::nullopt; }
+    bool activateDesktopTask(std::uint64_t) override { return false; }
 
     // ---- Acting like the user: the same entry points the Qt driver feeds.
 
