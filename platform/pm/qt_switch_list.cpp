@@ -62,6 +62,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 }
 
 struct Property {
+    bool answered = false; // false: no such window (any more)
     xcb_atom_t type = XCB_ATOM_NONE;
     int format = 0;
     std::string bytes;
@@ -74,13 +75,16 @@ xcb_get_property_cookie_t ask(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pr
 
 Property take(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
     Property p;
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, &error), &std::free);
+    std::free(error);
+    p.answered = r != nullptr;
     if (!r || r->type == XCB_ATOM_NONE) return p;
     p.type = r->type;
     p.format = r->format;
+    // The value's length is in bytes, whatever the format.
     const auto* data = static_cast<const char*>(xcb_get_property_value(r.get()));
-    p.bytes.assign(data, static_cast<std::size_t>(xcb_get_property_value_length(r.get())) *
-                             static_cast<std::size_t>(r->format / 8));
+    p.bytes.assign(data, static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
     return p;
 }
 
@@ -171,6 +175,8 @@ bool hasAtom(const Property& p, xcb_atom_t a) {
 // connections' peer credentials), by window. Taken only when the server
 // tells this program its own process id: then it runs on this machine and
 // sees processes as we do (no other pid namespace, no forwarded display).
+// Where it knows, it is believed over _NET_WM_PID, which any client may set
+// to any number (a sandboxed one sets its own namespace's).
 std::map<xcb_window_t, ULONG> serverKnownPids(const X11& x,
                                               const std::vector<xcb_window_t>& windows) {
     std::map<xcb_window_t, ULONG> out;
@@ -239,8 +245,8 @@ std::optional<std::vector<DesktopTask>> x11TaskList() {
             ask(x.c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 64),
             ask(x.c, w, netState, XCB_ATOM_ATOM, 64), ask(x.c, w, netType, XCB_ATOM_ATOM, 64)});
 
+    const auto known = serverKnownPids(x, *windows);
     std::vector<DesktopTask> tasks;
-    std::vector<xcb_window_t> withoutPid;
     for (std::size_t i = 0; i < windows->size(); ++i) {
         const Asked& a = asked[i];
         const Property netNameValue = take(x.c, a.netName);
@@ -249,21 +255,18 @@ std::optional<std::vector<DesktopTask>> x11TaskList() {
         const Property machine = take(x.c, a.machine);
         const Property state = take(x.c, a.state);
         const Property type = take(x.c, a.type);
+        if (!nameValue.answered) continue; // it went while it was asked about
         DesktopTask t;
         t.window = (*windows)[i];
         t.title = titleOf(x.c, netNameValue, nameValue);
-        // A pid set by the client names a process of its own machine.
-        if (!pid.empty() && pid[0] != 0 && thisHost(machine)) t.pid = pid[0];
-        t.listed = !hasAtom(state, skipTaskbar) && !hasAtom(type, dock) && !hasAtom(type, desktop);
-        if (t.pid == 0) withoutPid.push_back((*windows)[i]);
-        tasks.push_back(std::move(t));
-    }
-    if (!withoutPid.empty()) {
-        const auto known = serverKnownPids(x, withoutPid);
-        for (DesktopTask& t : tasks) {
-            auto it = known.find(static_cast<xcb_window_t>(t.window));
-            if (t.pid == 0 && it != known.end()) t.pid = it->second;
+        if (auto it = known.find((*windows)[i]); it != known.end()) {
+            t.pid = it->second;
+        } else if (!pid.empty() && pid[0] != 0 && thisHost(machine)) {
+            // Set by the client itself: a process of its own machine.
+            t.pid = pid[0];
         }
+        t.listed = !hasAtom(state, skipTaskbar) && !hasAtom(type, dock) && !hasAtom(type, desktop);
+        tasks.push_back(std::move(t));
     }
     return tasks;
 }

@@ -11,9 +11,9 @@ class QWidget;
 namespace platform::pm {
 
 // The windows of _NET_CLIENT_LIST with their titles (_NET_WM_NAME, else
-// WM_NAME) and processes (_NET_WM_PID of a window of this host, else what
-// the X server knows of the client through the X-Resource extension, when
-// the server is on this machine and sees our processes as we do). Nothing
+// WM_NAME) and processes: what the X server knows of the client through the
+// X-Resource extension, when the server is on this machine and sees our
+// processes as we do; else _NET_WM_PID of a window of this host. Nothing
 // without an X11 display or a window manager that keeps the list.
 std::optional<std::vector<DesktopTask>> x11TaskList();
 
