@@ -194,6 +194,18 @@ ProcessFacts processFacts(const std::string& pid, const StatLine& f) {
     return p;
 }
 
+// What a failed pidfd call means for the one who asked.
+APIRET holdError(int err) {
+    switch (err) {
+    case ESRCH: return ERROR_INVALID_PROCID;
+    case EPERM:
+    case EACCES: return ERROR_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    default: return ERROR_NOT_SUPPORTED; // ENOSYS: a kernel before 5.3
+    }
+}
+
 // Whether a pidfd's process has ended (its descriptor turns readable then).
 bool hasEnded(int pidfd) {
     pollfd p{pidfd, POLLIN, 0};
@@ -281,10 +293,7 @@ class LinuxProcesses final : public Processes {
         handle = -1;
         if (pid == 0 || pid > 0x7FFFFFFF) return ERROR_INVALID_PROCID;
         const int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-        if (fd < 0) {
-            if (errno == ESRCH) return ERROR_INVALID_PROCID;
-            return errno == ENOSYS ? ERROR_NOT_SUPPORTED : ERROR_ACCESS_DENIED;
-        }
+        if (fd < 0) return holdError(errno);
         // The descriptor holds whichever process has the id now. Read after
         // it was opened, a start time that is the snapshot's says that
         // process ran before the descriptor was opened and still runs after:
@@ -307,7 +316,7 @@ class LinuxProcesses final : public Processes {
     APIRET signalHeld(int handle) override {
         if (handle < 0 || hasEnded(handle)) return ERROR_INVALID_PROCID;
         if (syscall(SYS_pidfd_send_signal, handle, SIGTERM, nullptr, 0) == 0) return NO_ERROR;
-        return errno == ESRCH ? ERROR_INVALID_PROCID : ERROR_ACCESS_DENIED;
+        return holdError(errno);
     }
 
     void releaseHeld(int handle) override {

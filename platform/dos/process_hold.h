@@ -39,8 +39,9 @@ class Hold {
 
 // Holds the process a snapshot record describes (its pid and start time).
 // ERROR_INVALID_PROCID, and no hold, when that process has ended since,
-// whether or not its id went to another; ERROR_NOT_SUPPORTED where the
-// kernel cannot hold a process (before Linux 5.3).
+// whether or not its id went to another; ERROR_TOO_MANY_OPEN_FILES when no
+// descriptor is left; ERROR_NOT_SUPPORTED where the kernel cannot hold a
+// process (before Linux 5.3).
 APIRET hold(const ProcStatusProcess& record, Hold& out);
 
 // Asks the held process to end (SIGTERM). ERROR_INVALID_PROCID when it has
