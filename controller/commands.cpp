@@ -9,6 +9,7 @@
 #include "controller/commands.h"
 
 #include "alarm/alarm_dialog.h"
+#include "dialogs/process_list_dialog.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
 #include "monitor/log_link.h"
@@ -363,8 +364,9 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
     case IDM_RESET_ELAPSED: Sampler_ResetElapsed(); break;
     case IDM_BOOT_ELAPSED: Sampler_BootElapsed(); break;
     case IDM_ALARM: AlarmDialog_Open(client); break;
-    // The process list, the product information and the palettes are not
-    // built yet: their items do nothing.
+    case IDM_PROCESS_LIST: ProcessListDialog_Open(client); break;
+    // The product information and the palettes are not built yet: their
+    // items do nothing.
     case IDM_LOG_CLOSE: closeLogWindow(); break;
     case IDM_LOG_OPEN: openLogWindow(); break;
     case IDM_LOG_SHOW: LogLink_Show(); break;

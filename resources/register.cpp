@@ -5,7 +5,8 @@
 #include "platform/pm/dialog.h"
 
 namespace veltrix_resources {
-platform::pm::DialogTemplate alarmDialog(); // dialog_700.cpp
+platform::pm::DialogTemplate alarmDialog();       // dialog_700.cpp
+platform::pm::DialogTemplate processListDialog(); // dialog_200.cpp
 }
 
 void registerVeltrixResources() {
@@ -17,4 +18,5 @@ void registerVeltrixResources() {
     registerHelpSubTable(kProgram, ID_HELP_MENUS, veltrix_resources::menuHelp());
     registerHelpSubTable(kProgram, ID_HELP_PROCLIST, veltrix_resources::processListHelp());
     registerDialogTemplate(kProgram, IDD_ALARM, veltrix_resources::alarmDialog());
+    registerDialogTemplate(kProgram, IDD_PROCESS_LIST, veltrix_resources::processListDialog());
 }

@@ -167,6 +167,18 @@ constexpr USHORT IDC_ALARM_EVERY_MONTH = 713;
 constexpr USHORT IDC_ALARM_EVERY_YEAR = 714;
 constexpr USHORT IDC_ALARM_EVERY_GROUP = 715;
 
+constexpr ULONG IDD_PROCESS_LIST = 200; // the process list dialog
+constexpr USHORT IDC_PROCLIST_TITLE = 304;
+constexpr USHORT IDC_PROCLIST_WINDOWS = 476; // the switch list's titles
+constexpr USHORT IDC_PROCLIST_NAMES = 477;   // hidden: one executable per process record
+constexpr USHORT IDC_PROCLIST_GROUP = 301;
+constexpr USHORT IDC_PROCLIST_PID_LABEL = 302;
+constexpr USHORT IDC_PROCLIST_PID = 201;
+constexpr USHORT IDC_PROCLIST_PROCESS_LABEL = 303;
+constexpr USHORT IDC_PROCLIST_PROCESS = 383;
+constexpr USHORT IDC_PROCLIST_SWITCH = 950;
+constexpr USHORT IDC_PROCLIST_KILL = 951;
+
 // The alarm window's controls.
 constexpr USHORT IDC_ALARM_WINDOW_OK = 1;
 constexpr USHORT IDC_ALARM_WINDOW_TEXT = 250;

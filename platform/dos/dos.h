@@ -14,6 +14,7 @@
 constexpr APIRET NO_ERROR = 0;
 constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
 constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
+constexpr APIRET ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr APIRET ERROR_ACCESS_DENIED = 5;
 constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr APIRET ERROR_INVALID_DRIVE = 15;
@@ -34,6 +35,7 @@ constexpr APIRET ERROR_INVALID_NAME = 123;
 constexpr APIRET ERROR_ENVVAR_NOT_FOUND = 203;
 constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr APIRET ERROR_DUPLICATE_NAME = 285;
+constexpr APIRET ERROR_NOT_SUPPORTED = 50;
 constexpr APIRET ERROR_INVALID_PROCID = 303;
 constexpr APIRET ERROR_TIMEOUT = 640;
 
@@ -239,6 +241,13 @@ APIRET DosClose(HFILE hf);
 // The layout of the snapshot is in proc_status.h. DosQProcStatus resizes the
 // buffer to hold every process and thread and fills it; nothing is cut off.
 APIRET DosQProcStatus(std::vector<BYTE>& buffer);
+// What goes into the snapshot: everything, or the process records alone,
+// each with its executable and thread count but without thread records,
+// module lists and shared memory counts (a cheap look at who runs, for a
+// machine with thousands of threads).
+constexpr ULONG PS_EVERYTHING = 0;
+constexpr ULONG PS_PROCESSES = 1;
+APIRET DosQProcStatus(std::vector<BYTE>& buffer, ULONG content);
 
 // The number of processes and of threads in the system, cheaply (no file per
 // process is read): what a sample needs every second. Note that the sampler
@@ -254,7 +263,8 @@ APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, char* pch);
 
 // Ends one process: SIGTERM sent through a pidfd opened just before, so a
 // process id reused since the snapshot is never hit by a stale signal once
-// the descriptor is open. Only DKP_PROCESS (not its descendants). No such
+// the descriptor is open. To end the very process a snapshot showed, hold
+// it with platform::processes::hold (process_hold.h). Only DKP_PROCESS (not its descendants). No such
 // process: ERROR_INVALID_PROCID; not ours to end: ERROR_ACCESS_DENIED.
 constexpr ULONG DKP_PROCESSTREE = 0;
 constexpr ULONG DKP_PROCESS = 1;

@@ -4,9 +4,11 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/services.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace platform::dos {
@@ -33,6 +35,22 @@ bool closeWriteFile(HFILE hf, APIRET& rc);
 // The buffer the process count reads /proc into (64 KiB at first, grown
 // when a count filled it); tests shrink it to have /proc read in pieces.
 void setProcessEntryBuffer(std::size_t bytes);
+// What the snapshot takes from a /proc/PID/stat or /proc/PID/task/TID/stat
+// line. The command name in it may hold blanks, parentheses and newlines.
+struct StatLine {
+    char state = '?';
+    ULONG parentPid = 0;
+    ULONG session = 0;
+    bool hasTerminal = false;
+    unsigned long flags = 0;
+    std::uint64_t userTicks = 0;
+    std::uint64_t systemTicks = 0;
+    LONG priority = 0; // 20 + nice, or -2..-100 for real-time threads
+    ULONG threads = 0;
+    std::uint64_t startTicks = 0;
+};
+// False when the line is cut short (the task ended while it was read).
+bool parseStatLine(std::string_view line, StatLine& out);
 
 // Device readers, each taking its directory so tests can feed fixtures.
 // Labels by device number from udev's by-label links (names decoded).

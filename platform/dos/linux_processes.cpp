@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -72,15 +73,36 @@ std::vector<std::string_view> statFields(std::string_view line) {
 
 // Index into statFields: file field number minus 3.
 constexpr int kState = 0, kParent = 1, kSession = 3, kTty = 4, kFlags = 6, kUserTicks = 11,
-              kSystemTicks = 12, kPriority = 15;
+              kSystemTicks = 12, kPriority = 15, kThreads = 17, kStartTime = 19;
 constexpr unsigned long kKernelThreadFlag = 0x00200000; // PF_KTHREAD
 
-ULONG ticksToMs(std::string_view ticks) {
+template <typename T>
+T number(std::string_view s) {
+    T v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+ULONG ticksToMs(std::uint64_t t) {
     static const long perSecond = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
-    std::uint64_t t = 0;
-    std::from_chars(ticks.data(), ticks.data() + ticks.size(), t);
     std::uint64_t ms = t * 1000 / static_cast<std::uint64_t>(perSecond);
     return ms > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<ULONG>(ms);
+}
+
+// One read: a stat line is far shorter than the buffer (the command name
+// is at most 64 bytes), and a second read would only find its end.
+bool readStat(int dirFd, const char* path, std::string& out) {
+    int fd = openat(dirFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[1024];
+    ssize_t n;
+    do
+        n = read(fd, buf, sizeof buf);
+    while (n < 0 && errno == EINTR);
+    close(fd);
+    if (n <= 0) return false;
+    out.assign(buf, static_cast<std::size_t>(n));
+    return true;
 }
 
 UCHAR threadState(char linuxState, bool isCaller) {
@@ -143,17 +165,52 @@ void readThreads(int procFd, const std::string& pid, ProcessFacts& p) {
     while (dirent* e = readdir(d)) {
         if (!isNumber(e->d_name)) continue;
         if (!readSmall(taskFd, (std::string(e->d_name) + "/stat").c_str(), line)) continue;
-        auto f = statFields(line);
-        if (f.size() <= kPriority) continue; // vanished mid-read
+        StatLine f;
+        if (!parseStatLine(line, f)) continue; // vanished mid-read
         ThreadFacts t;
         t.tid = toUlong(e->d_name);
-        t.priority = toUlong(f[kPriority]);
-        t.userMs = ticksToMs(f[kUserTicks]);
-        t.systemMs = ticksToMs(f[kSystemTicks]);
-        t.state = threadState(f[kState].empty() ? '?' : f[kState][0], t.tid == self);
+        t.priority = static_cast<ULONG>(f.priority);
+        t.userMs = ticksToMs(f.userTicks);
+        t.systemMs = ticksToMs(f.systemTicks);
+        t.state = threadState(f.state, t.tid == self);
         p.threads.push_back(t);
     }
     closedir(d);
+}
+
+bool isKernelThread(const StatLine& f) {
+    return (f.flags & kKernelThreadFlag) != 0;
+}
+
+// The facts of a process's own stat line.
+ProcessFacts processFacts(const std::string& pid, const StatLine& f) {
+    ProcessFacts p;
+    p.pid = toUlong(pid);
+    p.parentPid = f.parentPid;
+    p.session = f.session;
+    p.type = !isKernelThread(f) && f.hasTerminal ? 2 : 4;
+    p.status = f.state == 'Z' || f.state == 'X' ? 0x44 : 0;
+    p.startTicks = f.startTicks;
+    p.threadCount = f.threads;
+    return p;
+}
+
+// What a failed pidfd call means for the one who asked.
+APIRET holdError(int err) {
+    switch (err) {
+    case ESRCH: return ERROR_INVALID_PROCID;
+    case EPERM:
+    case EACCES: return ERROR_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    default: return ERROR_NOT_SUPPORTED; // ENOSYS: a kernel before 5.3
+    }
+}
+
+// Whether a pidfd's process has ended (its descriptor turns readable then).
+bool hasEnded(int pidfd) {
+    pollfd p{pidfd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
 }
 
 class LinuxProcesses final : public Processes {
@@ -240,42 +297,9 @@ class LinuxProcesses final : public Processes {
         return NO_ERROR;
     }
 
-    APIRET list(std::vector<ProcessFacts>& out) override {
-        out.clear();
-        int procFd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (procFd < 0) return ERROR_ACCESS_DENIED;
-        DIR* d = fdopendir(dup(procFd));
-        if (!d) {
-            close(procFd);
-            return ERROR_NOT_ENOUGH_MEMORY;
-        }
-        std::string line;
-        while (dirent* e = readdir(d)) {
-            if (!isNumber(e->d_name)) continue;
-            std::string pid = e->d_name;
-            if (!readSmall(procFd, (pid + "/stat").c_str(), line)) continue; // ended
-            auto f = statFields(line);
-            if (f.size() <= kPriority) continue;
-            ProcessFacts p;
-            p.pid = toUlong(pid);
-            p.parentPid = toUlong(f[kParent]);
-            p.session = toUlong(f[kSession]);
-            unsigned long flags = std::strtoul(std::string(f[kFlags]).c_str(), nullptr, 10);
-            bool kernel = (flags & kKernelThreadFlag) != 0;
-            p.type = !kernel && f[kTty] != "0" ? 2 : 4;
-            char state = f[kState].empty() ? '?' : f[kState][0];
-            p.status = state == 'Z' || state == 'X' ? 0x44 : 0;
-            if (!kernel) {
-                p.executable = readLink(procFd, (pid + "/exe").c_str());
-                readMaps(procFd, pid, p);
-            }
-            readThreads(procFd, pid, p);
-            out.push_back(std::move(p));
-        }
-        closedir(d);
-        close(procFd);
-        return NO_ERROR;
-    }
+    APIRET list(std::vector<ProcessFacts>& out) override { return listAll(out, true); }
+
+    APIRET listProcesses(std::vector<ProcessFacts>& out) override { return listAll(out, false); }
 
     APIRET terminate(ULONG pid) override {
         if (pid == 0 || pid > 0x7FFFFFFF) return ERROR_INVALID_PROCID;
@@ -294,7 +318,75 @@ class LinuxProcesses final : public Processes {
         countKnown_ = false;
     }
 
+    APIRET holdProcess(ULONG pid, ULONG startTime, int& handle) override {
+        handle = -1;
+        if (pid == 0 || pid > 0x7FFFFFFF) return ERROR_INVALID_PROCID;
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+        if (fd < 0) return holdError(errno);
+        // The descriptor holds whichever process has the id now. Read after
+        // it was opened, a start time that is the snapshot's says that
+        // process ran before the descriptor was opened and still runs after:
+        // the descriptor holds it. Any other (or none) says it ended.
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/%u/stat", static_cast<unsigned>(pid));
+        std::string line;
+        StatLine f;
+        const bool same = readStat(AT_FDCWD, path, line) && parseStatLine(line, f) &&
+                          static_cast<ULONG>(f.startTicks) == startTime && f.state != 'Z' &&
+                          f.state != 'X' && !hasEnded(fd);
+        if (!same) {
+            close(fd);
+            return ERROR_INVALID_PROCID;
+        }
+        handle = fd;
+        return NO_ERROR;
+    }
+
+    APIRET signalHeld(int handle) override {
+        if (handle < 0 || hasEnded(handle)) return ERROR_INVALID_PROCID;
+        if (syscall(SYS_pidfd_send_signal, handle, SIGTERM, nullptr, 0) == 0) return NO_ERROR;
+        return holdError(errno);
+    }
+
+    void releaseHeld(int handle) override {
+        if (handle >= 0) close(handle);
+    }
+
   private:
+    // Every process from its stat line and executable; `full` adds its
+    // threads, modules and shared memory.
+    static APIRET listAll(std::vector<ProcessFacts>& out, bool full) {
+        out.clear();
+        int procFd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (procFd < 0) return ERROR_ACCESS_DENIED;
+        DIR* d = fdopendir(dup(procFd));
+        if (!d) {
+            close(procFd);
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+        std::string line;
+        while (dirent* e = readdir(d)) {
+            if (!isNumber(e->d_name)) continue;
+            std::string pid = e->d_name;
+            StatLine f;
+            if (!readStat(procFd, (pid + "/stat").c_str(), line) || !parseStatLine(line, f))
+                continue; // ended
+            ProcessFacts p = processFacts(pid, f);
+            // Kernel threads have no executable; another user's answers
+            // nothing (not ours to read), a zombie's is gone.
+            if (!isKernelThread(f)) p.executable = readLink(procFd, (pid + "/exe").c_str());
+            if (full) {
+                if (!isKernelThread(f)) readMaps(procFd, pid, p);
+                readThreads(procFd, pid, p);
+                p.threadCount = static_cast<ULONG>(p.threads.size());
+            }
+            out.push_back(std::move(p));
+        }
+        closedir(d);
+        close(procFd);
+        return NO_ERROR;
+    }
+
     // The kernel gives its first pid namespace a fixed inode number.
     static bool inInitialPidNamespace() {
         static const bool initial = [] {
@@ -322,6 +414,22 @@ class LinuxProcesses final : public Processes {
 };
 
 } // namespace
+
+bool parseStatLine(std::string_view line, StatLine& out) {
+    auto f = statFields(line);
+    if (f.size() <= kStartTime) return false;
+    out.state = f[kState].empty() ? '?' : f[kState][0];
+    out.parentPid = number<ULONG>(f[kParent]);
+    out.session = number<ULONG>(f[kSession]);
+    out.hasTerminal = f[kTty] != "0";
+    out.flags = number<unsigned long>(f[kFlags]);
+    out.userTicks = number<std::uint64_t>(f[kUserTicks]);
+    out.systemTicks = number<std::uint64_t>(f[kSystemTicks]);
+    out.priority = number<LONG>(f[kPriority]);
+    out.threads = number<ULONG>(f[kThreads]);
+    out.startTicks = number<std::uint64_t>(f[kStartTime]);
+    return true;
+}
 
 namespace {
 

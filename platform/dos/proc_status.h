@@ -28,7 +28,7 @@ struct ProcStatusHeader {
 };
 
 struct ProcStatusGlobal {
-    ULONG threadCount;  // threads in the system (= thread records in the buffer)
+    ULONG threadCount;  // threads in the system (= thread records, unless PS_PROCESSES left them out)
     ULONG processCount; // process records in the buffer
     ULONG reserved[2];
 };
@@ -42,19 +42,23 @@ struct ProcStatusProcess {
     ULONG status;         // 0x40 | 0x04 while the process is dying (zombie)
     ULONG screenGroup;    // session id
     ULONG moduleHandle;   // the executable; 0 when it cannot be read (kernel threads)
-    ULONG threadCount;    // thread records that follow
+    ULONG threadCount;    // its threads (the thread records that follow, unless left out)
     ULONG sem16Count;     // always 0: Linux has no such semaphores
     ULONG moduleCount;    // entries of moduleList
     ULONG sharedMemCount; // shared memory mappings
     ULONG moduleList;     // offset of moduleCount ULONG module handles
-    ULONG reserved;
+    // When it started (clock ticks since boot, the low 32 bits): with pid
+    // it names the process itself (platform/dos/process_hold.h).
+    ULONG startTime;
 };
 
 struct ProcStatusThread {
     ULONG recordType; // kThreadRecord
     ULONG tid;
     ULONG reserved;
-    ULONG priority;   // the kernel's priority (20 for nice 0; lower runs first)
+    // The kernel's priority as a signed number: 20 + nice (0..39) for
+    // ordinary threads, -2..-100 for real-time ones; lower runs first.
+    ULONG priority;
     ULONG systemTime; // milliseconds in the kernel
     ULONG userTime;   // milliseconds in user code
     UCHAR state;      // 1 ready to run, 2 blocked, 5 running, 9 frozen (stopped), 0 other

@@ -33,17 +33,14 @@ void put(std::vector<BYTE>& buffer, std::size_t offset, const T& record) {
     std::memcpy(buffer.data() + offset, &record, sizeof record);
 }
 
-} // namespace
-
-APIRET DosQProcStatus(std::vector<BYTE>& buffer) {
-    std::vector<platform::dos::ProcessFacts> list;
-    APIRET rc = platform::dos::processes().list(list);
-    buffer.clear();
-    if (rc != NO_ERROR) return rc;
-
+// Lays the processes out as proc_status.h describes; `withThreads` false
+// leaves the thread records out (the records' thread counts stay).
+APIRET buildSnapshot(const std::vector<platform::dos::ProcessFacts>& list, bool withThreads,
+                     std::vector<BYTE>& buffer) {
     std::size_t recordBytes = 0, moduleBytes = 0;
     for (const auto& p : list) {
-        recordBytes += sizeof(ProcStatusProcess) + p.threads.size() * sizeof(ProcStatusThread);
+        recordBytes += sizeof(ProcStatusProcess);
+        if (withThreads) recordBytes += p.threads.size() * sizeof(ProcStatusThread);
         moduleBytes += p.modules.size() * sizeof(ULONG);
     }
     const std::size_t globalAt = sizeof(ProcStatusHeader);
@@ -68,31 +65,50 @@ APIRET DosQProcStatus(std::vector<BYTE>& buffer) {
         r.status = p.status;
         r.screenGroup = p.session;
         r.moduleHandle = moduleHandleOf(p.executable);
-        r.threadCount = static_cast<ULONG>(p.threads.size());
+        r.threadCount = withThreads ? static_cast<ULONG>(p.threads.size()) : p.threadCount;
         r.moduleCount = static_cast<ULONG>(p.modules.size());
         r.sharedMemCount = p.sharedMemCount;
         r.moduleList = p.modules.empty() ? 0 : static_cast<ULONG>(modulesAt);
+        r.startTime = static_cast<ULONG>(p.startTicks);
         for (const auto& m : p.modules) {
             put(buffer, modulesAt, static_cast<ULONG>(moduleHandleOf(m)));
             modulesAt += sizeof(ULONG);
         }
         put(buffer, at, r);
         at += sizeof r;
-        for (const auto& t : p.threads) {
-            ProcStatusThread tr{};
-            tr.recordType = kThreadRecord;
-            tr.tid = t.tid;
-            tr.priority = t.priority;
-            tr.systemTime = t.systemMs;
-            tr.userTime = t.userMs;
-            tr.state = t.state;
-            put(buffer, at, tr);
-            at += sizeof tr;
+        if (withThreads) {
+            for (const auto& t : p.threads) {
+                ProcStatusThread tr{};
+                tr.recordType = kThreadRecord;
+                tr.tid = t.tid;
+                tr.priority = t.priority;
+                tr.systemTime = t.systemMs;
+                tr.userTime = t.userMs;
+                tr.state = t.state;
+                put(buffer, at, tr);
+                at += sizeof tr;
+            }
         }
         threads += r.threadCount;
     }
     put(buffer, globalAt, ProcStatusGlobal{threads, static_cast<ULONG>(list.size()), {0, 0}});
     return NO_ERROR;
+}
+
+} // namespace
+
+APIRET DosQProcStatus(std::vector<BYTE>& buffer) {
+    return DosQProcStatus(buffer, PS_EVERYTHING);
+}
+
+APIRET DosQProcStatus(std::vector<BYTE>& buffer, ULONG content) {
+    if (content != PS_EVERYTHING && content != PS_PROCESSES) return ERROR_INVALID_PARAMETER;
+    std::vector<platform::dos::ProcessFacts> list;
+    const APIRET rc = content == PS_PROCESSES ? platform::dos::processes().listProcesses(list)
+                                              : platform::dos::processes().list(list);
+    buffer.clear();
+    if (rc != NO_ERROR) return rc;
+    return buildSnapshot(list, content == PS_EVERYTHING, buffer);
 }
 
 APIRET DosQueryProcessCounts(ULONG* pcProcesses, ULONG* pcThreads) {

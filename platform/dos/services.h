@@ -78,6 +78,11 @@ struct ProcessFacts {
     ULONG status = 0; // as ProcStatusProcess::status
     ULONG session = 0;
     ULONG sharedMemCount = 0;
+    // When it started, in clock ticks since boot: with the pid it names the
+    // process itself, where a pid alone may be given to another later.
+    std::uint64_t startTicks = 0;
+    // Its threads; listProcesses counts them without listing them.
+    ULONG threadCount = 0;
     std::string executable;           // empty when unknown
     std::vector<std::string> modules; // shared objects mapped, first use order
     std::vector<ThreadFacts> threads;
@@ -91,8 +96,22 @@ class Processes {
     // Every process with its threads; one that ends while it is read is
     // left out or listed as far as it was read.
     virtual APIRET list(std::vector<ProcessFacts>& out) = 0;
+    // Every process as list() gives it, but without its threads, modules
+    // and shared memory (threadCount still counts its threads): what a look
+    // at who runs needs, at a small file and a link per process.
+    virtual APIRET listProcesses(std::vector<ProcessFacts>& out) = 0;
     // Asks the process to end (SIGTERM).
     virtual APIRET terminate(ULONG pid) = 0;
+
+    // A handle on the process with that id that started at that time (the
+    // low 32 bits of startTicks), as long as it runs; ERROR_INVALID_PROCID
+    // when no such process runs now (it ended, and its id may be another's).
+    virtual APIRET holdProcess(ULONG pid, ULONG startTime, int& handle) = 0;
+    // Asks the process of a handle to end (SIGTERM), never another that
+    // took its id: ERROR_INVALID_PROCID when it has ended meanwhile,
+    // ERROR_ACCESS_DENIED when it is not ours to end.
+    virtual APIRET signalHeld(int handle) = 0;
+    virtual void releaseHeld(int handle) = 0;
 };
 
 // --- Sound -----------------------------------------------------------------

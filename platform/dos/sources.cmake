@@ -14,6 +14,7 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mountinfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_hold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/search_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services.cpp

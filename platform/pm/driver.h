@@ -166,6 +166,15 @@ struct DesktopClipboard {
 // one the program set.
 enum class PointerShape { Arrow, Text, Wait, Move, Hidden };
 
+// One window of the desktop's task list.
+struct DesktopTask {
+    std::uint64_t window = 0; // the desktop's own id for it
+    HWND frame = 0;           // the frame when it is one of ours, else NULLHANDLE
+    std::string title;        // as the desktop has it, in the local code page
+    ULONG pid = 0;            // the process behind it; 0 when not known
+    bool listed = true;       // false: kept out of the desktop's own task lists
+};
+
 class Driver {
   public:
     virtual ~Driver() = default;
@@ -271,6 +280,13 @@ class Driver {
 
     // The mouse pointer over the program's windows, told when it changes.
     virtual void pointerShapeChanged(PointerShape shape) = 0;
+    // The desktop's task list: the windows its window manager lists (of
+    // every program), in its order; nothing when no window manager keeps
+    // one, where the window system lists its own frames instead.
+    virtual std::optional<std::vector<DesktopTask>> desktopTasks() = 0;
+    // Asks the desktop to bring a window of its task list to the front and
+    // activate it; false when it is no longer listed.
+    virtual bool activateDesktopTask(std::uint64_t window) = 0;
 
     // Observation hooks for tests.
     virtual void messageSent(const QMSG&) {}

@@ -137,6 +137,9 @@ class NullDriver : public Driver {
     std::optional<std::string> runFileDialog(const FileDialogRequest& request,
                                              const std::function<bool()>& runQueueOnce) override;
     void pointerShapeChanged(PointerShape shape) override;
+    // No desktop here: the window system lists its own frames.
+    std::optional<std::vector<DesktopTask>> desktopTasks() override { return std::nullopt; }
+    bool activateDesktopTask(std::uint64_t) override { return false; }
 
     // ---- Acting like the user: the same entry points the Qt driver feeds.
 

@@ -10,6 +10,7 @@
 #include "platform/pm/qt_frames.h"
 #include "platform/pm/qt_input.h"
 #include "platform/pm/qt_menu.h"
+#include "platform/pm/qt_switch_list.h"
 #include "platform/pm/qt_x11.h"
 #include "platform/pm/null_driver.h"
 
@@ -660,6 +661,21 @@ class QtDriver final : public Driver {
     void listCleared(HWND list) override { controls_->cleared(list); }
     void controlFocused(HWND control) override { controls_->focused(control); }
     void dialogModal(HWND dialog, bool on) override { controls_->modal(dialog, on); }
+
+    std::optional<std::vector<DesktopTask>> desktopTasks() override {
+        auto tasks = x11TaskList();
+        if (!tasks) return tasks;
+        // Our own frames among them are known by their native windows.
+        for (DesktopTask& t : *tasks)
+            for (const auto& [hwnd, w] : frames_)
+                if (w->internalWinId() && static_cast<std::uint64_t>(w->internalWinId()) == t.window)
+                    t.frame = hwnd;
+        return tasks;
+    }
+
+    bool activateDesktopTask(std::uint64_t window) override {
+        return x11ActivateTask(window, find(WinQueryActiveWindow(HWND_DESKTOP)));
+    }
 
     void popupMenuShown(const PopupMenuRequest& request) override { popup_->show(request); }
     void popupMenuChanged(HWND menu) override { popup_->changed(menu); }

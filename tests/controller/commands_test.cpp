@@ -8,6 +8,7 @@
 #include "monitor/log_link.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
+#include "platform/pm/dialog.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
 #include "resources/veltrix_resources.h"
@@ -848,14 +849,32 @@ TEST_F(CommandsTest, VersionMismatchLeavesTheLogWindowClosedAndOpenable) {
 }
 
 TEST_F(CommandsTest, WithoutModulesTheirCommandsDoNothing) {
-    // No process list, product information, palettes or logging module:
-    // nothing opens, nothing fails.
+    // No product information, palettes or logging module: nothing opens,
+    // nothing fails.
     for (USHORT id :
-         {IDM_PROCESS_LIST, IDM_PRODUCT_INFO_IN_HELP, IDM_PRODUCT_INFO, IDM_TEXT_PALETTE,
+         {IDM_PRODUCT_INFO_IN_HELP, IDM_PRODUCT_INFO, IDM_TEXT_PALETTE,
           IDM_FONT_PALETTE, IDM_BACKGROUND_PALETTE, IDM_LOG_OPEN, IDM_LOG_SHOW, IDM_LOG_CLOSE})
         chooseAndRun(id);
     EXPECT_EQ(LoggingWindow, 0);
     EXPECT_FALSE(fInfoDialogOpen);
+}
+
+TEST_F(CommandsTest, ProcessListOpensItsDialogForTheMainWindow) {
+    int idle = 0;
+    HWND dialog = 0;
+    platform::pm::testing::setDialogIdleHook([&](HWND d) {
+        if (idle++ > 0) return;
+        dialog = d;
+        EXPECT_EQ(WinQueryWindow(d, QW_OWNER), client_);
+        EXPECT_FALSE(WinIsWindowEnabled(client_)) << "modal for the main window";
+        EXPECT_NE(WinWindowFromID(d, IDC_PROCLIST_WINDOWS), 0u);
+        platform::pm::testing::pressEscape(d);
+    });
+    chooseAndRun(IDM_PROCESS_LIST);
+    platform::pm::testing::setDialogIdleHook(nullptr);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_FALSE(WinIsWindow(hab_, dialog));
+    EXPECT_TRUE(WinIsWindowEnabled(client_));
 }
 
 // --- Exit ----------------------------------------------------------------------------

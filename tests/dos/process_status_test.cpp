@@ -2,6 +2,7 @@
 // totals against /proc, full-width ids and a buffer that grows.
 #include "platform/dos/dos.h"
 #include "platform/dos/linux_backends.h"
+#include "platform/dos/process_hold.h"
 #include "tests/support/fake_dos.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <set>
 #include <thread>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -397,6 +400,236 @@ TEST(KillProcess, EndsTheProcessItNames) {
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, static_cast<ULONG>(child)), ERROR_INVALID_PROCID);
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, 0x7FFFFFF0), ERROR_INVALID_PROCID);
     EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, 1), ERROR_INVALID_PARAMETER);
+}
+
+// The start time /proc gives a process now (field 22 of its stat line).
+std::uint64_t startTicksOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string f;
+    for (int i = 3; i <= 22 && fields >> f; ++i) {
+    }
+    return std::stoull(f);
+}
+
+const ProcStatusProcess* recordOf(const std::vector<BYTE>& buffer, pid_t pid) {
+    for (const ProcStatusProcess* p : walk(buffer).processes)
+        if (p->pid == static_cast<ULONG>(pid)) return p;
+    return nullptr;
+}
+
+// A child that sleeps until it is ended, and is reaped whatever happens.
+struct Sleeper {
+    pid_t pid = -1;
+    Sleeper() {
+        pid = fork();
+        if (pid == 0) {
+            execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Sleeper() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // How it ended: the signal, or 0 while it runs.
+    int endedBy() {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return 0;
+        pid = -1;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    bool running() const { return pid > 0 && kill(pid, 0) == 0; }
+};
+
+TEST(StatLine, FieldsAfterANameOfAnyShape) {
+    struct Case {
+        const char* name;
+        std::string line;
+        bool whole;
+        char state;
+        ULONG parent;
+        LONG priority;
+        ULONG threads;
+        std::uint64_t start;
+    };
+    // pid (comm) state ppid pgrp session tty tpgid flags minflt cminflt majflt
+    // cmajflt utime stime cutime cstime priority nice threads itreal starttime ...
+    const std::string rest = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    const std::vector<Case> cases = {
+        {"ordinary", "42 (bash) S 1 42 42 34816 42 4194304 9 0 0 0 7 3 0 0 20 0 1 0 123456" + rest,
+         true, 'S', 1, 20, 1, 123456},
+        {"blanks and parentheses in the name",
+         "43 (a (b) c) R 2 43 43 0 -1 4194304 0 0 0 0 0 0 0 0 39 19 4 0 77" + rest, true, 'R', 2,
+         39, 4, 77},
+        {"a line break in the name",
+         "44 (two\nlines) T 1 44 44 0 -1 0 0 0 0 0 0 0 0 0 25 5 1 0 9" + rest, true, 'T', 1, 25, 1,
+         9},
+        {"a real-time thread's negative priority",
+         "45 (rt) S 1 45 45 0 -1 0 0 0 0 0 0 0 0 0 -51 0 2 0 88" + rest, true, 'S', 1, -51, 2, 88},
+        {"a start time beyond 32 bits",
+         "46 (old) S 1 46 46 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 8589934597" + rest, true, 'S', 1, 20,
+         1, 8589934597ull},
+        {"cut short: the task ended mid-read", "47 (gone) Z 1 47 47 0 -1 0 0", false, 0, 0, 0, 0,
+         0},
+        {"no name at all", "48 gone", false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::dos::StatLine f;
+        ASSERT_EQ(platform::dos::parseStatLine(c.line, f), c.whole);
+        if (!c.whole) continue;
+        EXPECT_EQ(f.state, c.state);
+        EXPECT_EQ(f.parentPid, c.parent);
+        EXPECT_EQ(f.priority, c.priority);
+        EXPECT_EQ(f.threads, c.threads);
+        EXPECT_EQ(f.startTicks, c.start);
+    }
+}
+
+// The cheap look: the same processes as the full snapshot, each with its
+// executable, thread count and start time, but without thread records.
+TEST(ProcStatus, ProcessesOnlyHasEveryProcessWithoutItsThreads) {
+    IdleThreads extra(2);
+    std::vector<BYTE> full, cheap;
+    ASSERT_EQ(DosQProcStatus(full, PS_EVERYTHING), NO_ERROR);
+    ASSERT_EQ(DosQProcStatus(cheap, PS_PROCESSES), NO_ERROR);
+    Walked w = walk(cheap);
+    ULONG counted = 0;
+    for (std::size_t i = 0; i < w.processes.size(); ++i) {
+        EXPECT_TRUE(w.threads[i].empty());
+        EXPECT_EQ(w.processes[i]->moduleCount, 0u);
+        counted += w.processes[i]->threadCount;
+    }
+    EXPECT_EQ(w.globalThreads, counted);
+    const ProcStatusProcess* self = recordOf(cheap, getpid());
+    ASSERT_NE(self, nullptr);
+    std::size_t tasks = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        ++tasks;
+    EXPECT_EQ(self->threadCount, tasks);
+    EXPECT_EQ(moduleName(self->moduleHandle), platform::executablePath());
+    EXPECT_EQ(self->startTime, static_cast<ULONG>(startTicksOf(getpid())));
+    EXPECT_EQ(self->parentPid, static_cast<ULONG>(getppid()));
+    const ProcStatusProcess* fullSelf = recordOf(full, getpid());
+    ASSERT_NE(fullSelf, nullptr);
+    EXPECT_EQ(fullSelf->startTime, self->startTime);
+    EXPECT_EQ(fullSelf->moduleHandle, self->moduleHandle);
+    EXPECT_EQ(DosQProcStatus(cheap, 7), ERROR_INVALID_PARAMETER);
+}
+
+TEST(ProcStatus, ProcessesOnlyThroughTheFakeTable) {
+    fakes::FakeProcesses fake;
+    fake.add(70000, "/usr/bin/first", 3).modules = {"/lib/libc.so.6"};
+    fake.add(2, "", 1);
+    std::vector<BYTE> buffer;
+    ASSERT_EQ(DosQProcStatus(buffer, PS_PROCESSES), NO_ERROR);
+    Walked w = walk(buffer);
+    ASSERT_EQ(w.processes.size(), 2u);
+    EXPECT_EQ(w.processes[0]->threadCount, 3u);
+    EXPECT_TRUE(w.threads[0].empty());
+    EXPECT_EQ(w.processes[0]->moduleCount, 0u);
+    EXPECT_EQ(w.processes[0]->startTime, 71000u);
+    EXPECT_EQ(moduleName(w.processes[0]->moduleHandle), "/usr/bin/first");
+    EXPECT_EQ(w.globalThreads, 4u);
+}
+
+TEST(HoldProcess, EndsTheHeldProcessAndOnlyIt) {
+    Sleeper child;
+    ASSERT_GT(child.pid, 0);
+    std::vector<BYTE> buffer;
+    ASSERT_EQ(DosQProcStatus(buffer, PS_PROCESSES), NO_ERROR);
+    const ProcStatusProcess* record = recordOf(buffer, child.pid);
+    ASSERT_NE(record, nullptr);
+    platform::processes::Hold hold;
+    ASSERT_EQ(platform::processes::hold(*record, hold), NO_ERROR);
+    EXPECT_TRUE(hold.held());
+    EXPECT_EQ(hold.pid(), static_cast<ULONG>(child.pid));
+    EXPECT_EQ(platform::processes::terminate(hold), NO_ERROR);
+    EXPECT_EQ(child.endedBy(), SIGTERM);
+    // Ended (and reaped, so its id is free for another): the hold reaches nothing.
+    EXPECT_EQ(platform::processes::terminate(hold), ERROR_INVALID_PROCID);
+    hold.release();
+    EXPECT_FALSE(hold.held());
+    EXPECT_EQ(platform::processes::terminate(hold), ERROR_INVALID_PROCID);
+}
+
+// A record names a process by id and start time: a process that has the
+// id now but started at another time is someone else.
+TEST(HoldProcess, RefusesWhatTheRecordDoesNotName) {
+    Sleeper child;
+    ASSERT_GT(child.pid, 0);
+    std::vector<BYTE> buffer;
+    ASSERT_EQ(DosQProcStatus(buffer, PS_PROCESSES), NO_ERROR);
+    const ProcStatusProcess* found = recordOf(buffer, child.pid);
+    ASSERT_NE(found, nullptr);
+    ProcStatusProcess other = *found;
+    other.startTime += 1;
+    platform::processes::Hold hold;
+    EXPECT_EQ(platform::processes::hold(other, hold), ERROR_INVALID_PROCID);
+    EXPECT_FALSE(hold.held());
+    EXPECT_TRUE(child.running()) << "nothing was sent";
+
+    ProcStatusProcess none{};
+    none.pid = 0x7FFFFFF0;
+    EXPECT_EQ(platform::processes::hold(none, hold), ERROR_INVALID_PROCID);
+    none.pid = 0;
+    EXPECT_EQ(platform::processes::hold(none, hold), ERROR_INVALID_PROCID);
+}
+
+TEST(HoldProcess, AZombieHasEndedAlready) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    // Not reaped yet: it stays a zombie until waited for.
+    const auto isZombie = [child] {
+        std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        return line.size() > line.rfind(')') + 2 && line[line.rfind(')') + 2] == 'Z';
+    };
+    for (int i = 0; i < 500 && !isZombie(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(isZombie());
+    std::vector<BYTE> buffer;
+    ASSERT_EQ(DosQProcStatus(buffer, PS_PROCESSES), NO_ERROR);
+    const ProcStatusProcess* record = recordOf(buffer, child);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->status, 0x44u);
+    EXPECT_EQ(record->moduleHandle, 0u) << "a zombie's executable is gone";
+    platform::processes::Hold hold;
+    EXPECT_EQ(platform::processes::hold(*record, hold), ERROR_INVALID_PROCID);
+    waitpid(child, nullptr, 0);
+}
+
+// Another user's process: held, but not ours to end. Needs a second user,
+// so it runs where the tests run as root (a child takes another user's id).
+TEST(HoldProcess, AnotherUsersProcessIsNotOursToEnd) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    Sleeper target; // root's
+    ASSERT_GT(target.pid, 0);
+    std::vector<BYTE> buffer;
+    ASSERT_EQ(DosQProcStatus(buffer, PS_PROCESSES), NO_ERROR);
+    const ProcStatusProcess* found = recordOf(buffer, target.pid);
+    ASSERT_NE(found, nullptr);
+    const ProcStatusProcess record = *found;
+    const pid_t other = fork();
+    if (other == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        platform::processes::Hold hold;
+        const APIRET held = platform::processes::hold(record, hold);
+        if (held != NO_ERROR) _exit(11);
+        _exit(platform::processes::terminate(hold) == ERROR_ACCESS_DENIED ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no other user; 11: not held; 12: not refused";
+    EXPECT_TRUE(target.running());
 }
 
 } // namespace

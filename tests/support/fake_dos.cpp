@@ -152,6 +152,8 @@ platform::dos::ProcessFacts& FakeProcesses::add(ULONG pid, const std::string& ex
     p.pid = pid;
     p.parentPid = 1;
     p.type = 4;
+    // A start time of its own, so that a hold that lost it would show.
+    p.startTicks = 1000 + pid;
     p.executable = executable;
     for (int i = 0; i < threads; ++i) {
         platform::dos::ThreadFacts t;
@@ -191,6 +193,49 @@ APIRET FakeProcesses::terminate(ULONG pid) {
     for (const auto& p : table)
         if (p.pid == pid) return NO_ERROR;
     return ERROR_INVALID_PROCID;
+}
+
+APIRET FakeProcesses::listProcesses(std::vector<platform::dos::ProcessFacts>& out) {
+    ++listCalls;
+    if (error) return error;
+    out = table;
+    for (auto& p : out) {
+        p.threadCount = static_cast<ULONG>(p.threads.size());
+        p.threads.clear();
+        p.modules.clear();
+        p.sharedMemCount = 0;
+    }
+    return NO_ERROR;
+}
+
+bool FakeProcesses::running(ULONG pid, ULONG startTime) const {
+    for (const auto& p : table)
+        if (p.pid == pid && static_cast<ULONG>(p.startTicks) == startTime) return true;
+    return false;
+}
+
+APIRET FakeProcesses::holdProcess(ULONG pid, ULONG startTime, int& handle) {
+    handle = -1;
+    if (!running(pid, startTime)) return ERROR_INVALID_PROCID;
+    handle = nextHandle_++;
+    held_[handle] = {pid, startTime};
+    ++holdsTaken;
+    return NO_ERROR;
+}
+
+APIRET FakeProcesses::signalHeld(int handle) {
+    auto it = held_.find(handle);
+    assert(it != held_.end() && "a hold that was released, or never taken");
+    if (it == held_.end()) return ERROR_INVALID_PROCID;
+    const auto [pid, startTime] = it->second;
+    if (!running(pid, startTime)) return ERROR_INVALID_PROCID;
+    if (auto r = refused.find(pid); r != refused.end()) return r->second;
+    signalled.push_back(pid);
+    return NO_ERROR;
+}
+
+void FakeProcesses::releaseHeld(int handle) {
+    if (held_.erase(handle)) ++holdsReleased;
 }
 
 RecordingSound::RecordingSound() {

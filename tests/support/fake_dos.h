@@ -103,11 +103,29 @@ class FakeProcesses final : public platform::dos::Processes {
     int countCalls = 0;
     int listCalls = 0;
     std::vector<ULONG> terminated; // pids asked to end, in order
+    // Holds: a hold names a process by pid and start time (startTicks, low
+    // 32 bits), as the real one does. A process taken out of the table, or
+    // replaced by one with another start time, has ended for its holds.
+    std::map<ULONG, APIRET> refused; // pids whose end is refused, and how
+    std::vector<ULONG> signalled;    // held processes asked to end, in order
+    int holdsTaken = 0;
+    int holdsReleased = 0;
+    // Holds taken and not released.
+    int holdsOpen() const { return static_cast<int>(held_.size()); }
 
     APIRET count(ULONG& processes, ULONG& threads) override;
     APIRET list(std::vector<platform::dos::ProcessFacts>& out) override;
+    APIRET listProcesses(std::vector<platform::dos::ProcessFacts>& out) override;
     // Records the pid; one not in the table answers ERROR_INVALID_PROCID.
     APIRET terminate(ULONG pid) override;
+    APIRET holdProcess(ULONG pid, ULONG startTime, int& handle) override;
+    APIRET signalHeld(int handle) override;
+    void releaseHeld(int handle) override;
+
+  private:
+    bool running(ULONG pid, ULONG startTime) const;
+    std::map<int, std::pair<ULONG, ULONG>> held_; // handle -> pid, start time
+    int nextHandle_ = 100;
 };
 
 // Records tones instead of sounding them.
