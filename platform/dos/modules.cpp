@@ -14,9 +14,32 @@
 
 namespace {
 
-std::map<HMODULE, void*> loaded;
+struct Loaded {
+    void* handle = nullptr;
+    std::string file; // "libveltlog.so"
+    std::string path;
+    int loads = 0;
+};
+std::map<HMODULE, Loaded> loaded;
 HMODULE nextModule = 1;
 std::string lastError;
+
+std::vector<std::function<void(HMODULE)>>& freedListeners() {
+    static std::vector<std::function<void(HMODULE)>> listeners;
+    return listeners;
+}
+
+// "VELTLOG" is libveltlog.so.
+std::string fileNameOf(const char* moduleName) {
+    std::string file = "lib";
+    for (const char* p = moduleName; *p; ++p)
+        file += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return file + ".so";
+}
+
+bool validName(const char* moduleName) {
+    return moduleName && *moduleName && !std::strchr(moduleName, '/');
+}
 
 // LD_LIBRARY_PATH entries, then the program's directory; relative entries
 // are left out so that nothing is ever loaded from the current directory.
@@ -48,21 +71,25 @@ void setFailName(char* failName, ULONG cb, const char* name) {
 
 APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, HMODULE* phmod) {
     if (phmod) *phmod = NULLHANDLE;
-    if (!moduleName || !*moduleName || !phmod || std::strchr(moduleName, '/')) {
+    if (!validName(moduleName) || !phmod) {
         setFailName(failName, cbFailName, moduleName);
         lastError = "not a module name";
         return ERROR_INVALID_NAME;
     }
-    std::string file = "lib";
-    for (const char* p = moduleName; *p; ++p)
-        file += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    file += ".so";
+    const std::string file = fileNameOf(moduleName);
 
     lastError = file + ": not found along LIBPATH";
     for (const std::string& dir : libraryPath()) {
         const std::string path = dir + "/" + file;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
+        for (auto& [hmod, module] : loaded)
+            if (module.path == path) {
+                ++module.loads;
+                *phmod = hmod;
+                lastError.clear();
+                return NO_ERROR;
+            }
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
@@ -71,7 +98,7 @@ APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, H
             return ERROR_MOD_NOT_FOUND;
         }
         const HMODULE hmod = nextModule++;
-        loaded[hmod] = handle;
+        loaded[hmod] = Loaded{handle, file, path, 1};
         *phmod = hmod;
         lastError.clear();
         return NO_ERROR;
@@ -83,9 +110,25 @@ APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, H
 APIRET DosFreeModule(HMODULE hmod) {
     auto it = loaded.find(hmod);
     if (it == loaded.end()) return ERROR_INVALID_HANDLE;
-    dlclose(it->second);
+    if (--it->second.loads > 0) return NO_ERROR;
+    // What was kept for it goes while its code is still there.
+    for (const auto& listener : freedListeners())
+        listener(hmod);
+    dlclose(it->second.handle);
     loaded.erase(it);
     return NO_ERROR;
+}
+
+APIRET DosQueryModuleHandle(const char* moduleName, HMODULE* phmod) {
+    if (phmod) *phmod = NULLHANDLE;
+    if (!validName(moduleName) || !phmod) return ERROR_INVALID_NAME;
+    const std::string file = fileNameOf(moduleName);
+    for (const auto& [hmod, module] : loaded)
+        if (module.file == file) {
+            *phmod = hmod;
+            return NO_ERROR;
+        }
+    return ERROR_MOD_NOT_FOUND;
 }
 
 APIRET DosQueryProcAddr(HMODULE hmod, ULONG, const char* procName, PFN* ppfn) {
@@ -94,7 +137,7 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG, const char* procName, PFN* ppfn) {
     if (it == loaded.end()) return ERROR_INVALID_HANDLE;
     if (!procName || !ppfn) return ERROR_INVALID_PARAMETER;
     dlerror();
-    void* sym = dlsym(it->second, procName);
+    void* sym = dlsym(it->second.handle, procName);
     if (!sym) {
         const char* why = dlerror();
         lastError = why ? why : std::string(procName) + ": no such entry point";
@@ -107,5 +150,8 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG, const char* procName, PFN* ppfn) {
 namespace platform {
 const std::string& moduleLoadError() {
     return lastError;
+}
+void addModuleFreedListener(std::function<void(HMODULE)> listener) {
+    if (listener) freedListeners().push_back(std::move(listener));
 }
 } // namespace platform
