@@ -100,6 +100,7 @@ BOOL WinTerminate(HAB) {
     s.keysDown.clear();
     s.popup.reset();
     s.track = nullptr;
+    s.taskCascade = 0;
     s.responder = nullptr;
     s.queueCreated = false;
     s.initialized = false;

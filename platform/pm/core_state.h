@@ -146,6 +146,8 @@ struct State {
     std::set<ULONG> keysDown;
     std::optional<PopupState> popup;
     TrackState* track = nullptr;
+    // WinQueryTaskSizePos's cascade: how many steps in the next window goes.
+    int taskCascade = 0;
 };
 
 State& state();

@@ -278,7 +278,7 @@ void prepareFrameState(Window& frame, SWP& swp) {
     if (swp.fl & SWP_RESTORE) {
         if (frame.frameState == FrameState::Normal) {
             swp.fl &= ~SWP_RESTORE;
-        } else if (frame.frameState == FrameState::Maximized) {
+        } else {
             swp.x = frame.restoreX;
             swp.y = frame.restoreY;
             swp.cx = frame.restoreCx;
@@ -296,6 +296,14 @@ void applyFrameState(HWND hwnd, const SWP& swp) {
     if (swp.fl & SWP_MAXIMIZE) next = FrameState::Maximized;
     if (swp.fl & SWP_RESTORE) next = FrameState::Normal;
     if (next == w->frameState) return;
+    // Leaving the normal state for the minimized one: back here when
+    // restored (a maximized frame kept it from before it was maximized).
+    if (w->frameState == FrameState::Normal && next == FrameState::Minimized) {
+        w->restoreX = w->x;
+        w->restoreY = w->y;
+        w->restoreCx = w->cx;
+        w->restoreCy = w->cy;
+    }
     w->frameState = next;
     const bool topFrame = w->parent == HWND_DESKTOP;
     if (topFrame)
@@ -310,7 +318,7 @@ void applyFrameState(HWND hwnd, const SWP& swp) {
 void driverFrameState(HWND frame, FrameState next) {
     Window* w = findWindow(frame);
     if (!w || !w->isFrame || w->frameState == next) return;
-    if (next == FrameState::Maximized && w->frameState == FrameState::Normal) {
+    if (w->frameState == FrameState::Normal) {
         w->restoreX = w->x;
         w->restoreY = w->y;
         w->restoreCx = w->cx;
@@ -351,7 +359,7 @@ BOOL WinCalcFrameRect(HWND hwndFrame, RECTL* prcl, BOOL fClient) {
 BOOL WinQueryTaskSizePos(HAB, ULONG, SWP* pswp) {
     State& s = state();
     if (!s.initialized || !pswp) return FALSE;
-    static int cascade = 0;
+    int& cascade = s.taskCascade;
     const RECTL area = currentDriver().workArea();
     const LONG aw = std::max<LONG>(0, area.xRight - area.xLeft);
     const LONG ah = std::max<LONG>(0, area.yTop - area.yBottom);
