@@ -300,6 +300,8 @@ class QtFrame final : public QWidget {
         update(to);
     }
 
+    const QImage& canvas() const { return canvas_; }
+
     // WinUpdateWindow: what is invalid is painted now.
     void updateNow() {
         if (!isVisible()) return;
@@ -938,6 +940,11 @@ class QtDriver final : public Driver {
 
 std::unique_ptr<Driver> makeQtDriver() {
     return std::make_unique<QtDriver>();
+}
+
+QImage qtFrameCanvas(HWND frame) {
+    auto* w = static_cast<QtFrame*>(qtFrameWidget(frame));
+    return w ? w->canvas() : QImage();
 }
 
 QWidget* qtFrameWidget(HWND frame) {
