@@ -81,8 +81,8 @@ struct ControlClass {
     PFNWP proc;
 };
 constexpr ControlClass kControlClasses[] = {
-    {"#3", buttonWndProc},  {"#5", staticWndProc}, {"#6", entryFieldWndProc},
-    {"#7", listBoxWndProc}, {"#8", scrollBarWndProc}, {"#10", mleWndProc},
+    {"#3", buttonWndProc},      {"#5", staticWndProc},    {"#6", entryFieldWndProc},
+    {"#7", listBoxWndProc},     {"#8", scrollBarWndProc}, {"#10", mleWndProc},
     {"#32", spinButtonWndProc},
 };
 

@@ -13,7 +13,8 @@ namespace {
 
 class ScrollBar final : public Control {
   public:
-    explicit ScrollBar(ULONG style) : Control(ControlKind::ScrollBar), vertical((style & SBS_VERT) != 0) {}
+    explicit ScrollBar(ULONG style)
+        : Control(ControlKind::ScrollBar), vertical((style & SBS_VERT) != 0) {}
     void describe(ControlDescription& d) const override {
         d.vertical = vertical;
         d.value = position;

@@ -306,8 +306,7 @@ void applyFrameState(HWND hwnd, const SWP& swp) {
     }
     w->frameState = next;
     const bool topFrame = w->parent == HWND_DESKTOP;
-    if (topFrame)
-        state().driver->frameStateChanged(hwnd, next, (swp.fl & SWP_ACTIVATE) != 0);
+    if (topFrame) state().driver->frameStateChanged(hwnd, next, (swp.fl & SWP_ACTIVATE) != 0);
     if ((w = findWindow(hwnd)) == nullptr) return;
     // A minimized frame gives the activation up.
     if (next == FrameState::Minimized && topFrame && state().active == hwnd &&
@@ -329,8 +328,8 @@ void driverFrameState(HWND frame, FrameState next) {
 
 void driverFrameCloseRequested(HWND frame) {
     if (!findWindow(frame)) return;
-    driverPostInput(
-        QMSG{frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE), 0, {}});
+    driverPostInput(QMSG{
+        frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE), 0, {}});
 }
 
 } // namespace platform::pm

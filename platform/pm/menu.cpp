@@ -309,6 +309,7 @@ HWND WinLoadMenu(HWND hwndOwner, HMODULE hmod, ULONG idMenu) {
     if (!menu) return NULLHANDLE;
     const HWND hwnd = platform::pm::createMenuFromTemplate(hwndOwner, *menu, FID_MENU);
     // A frame's menu is its menu bar: the frame makes room for it.
-    if (hwnd && WinQueryWindow(hwnd, QW_PARENT) == hwndOwner) platform::pm::frameMenuChanged(hwndOwner);
+    if (hwnd && WinQueryWindow(hwnd, QW_PARENT) == hwndOwner)
+        platform::pm::frameMenuChanged(hwndOwner);
     return hwnd;
 }

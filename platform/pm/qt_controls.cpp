@@ -219,6 +219,8 @@ QWidget* QtControls::makeWidget(const ControlDescription& d, QWidget* parent) {
     case ControlKind::ScrollBar: {
         auto* bar = new QScrollBar(d.vertical ? Qt::Vertical : Qt::Horizontal, parent);
         bar->setFocusPolicy(Qt::NoFocus);
+        // Its context menu would set the value behind the owner's back.
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
         // The bar moves when its owner says so: the user's action is
         // posted and the thumb shown where the bar's state has it, except
         // while it is dragged, when it follows the pointer.
@@ -235,7 +237,8 @@ QWidget* QtControls::makeWidget(const ControlDescription& d, QWidget* parent) {
             default: break;
             }
             const int wanted = bar->sliderPosition();
-            if (!bar->isSliderDown()) bar->setSliderPosition(static_cast<int>(it->second->shown.value));
+            if (!bar->isSliderDown())
+                bar->setSliderPosition(static_cast<int>(it->second->shown.value));
             if (command) driverScrollBarAction(hwnd, command, static_cast<SHORT>(wanted));
         });
         QObject::connect(bar, &QAbstractSlider::sliderReleased, [this, hwnd, bar] {
@@ -351,7 +354,8 @@ void QtControls::apply(HWND, View& v) {
         }
         if (bar->minimum() != lower || bar->maximum() != upper) bar->setRange(lower, upper);
         bar->setPageStep(static_cast<int>(std::min<long long>(page, 1 << 30)));
-        if (!bar->isSliderDown() && bar->value() != d.value) bar->setValue(static_cast<int>(d.value));
+        if (!bar->isSliderDown() && bar->value() != d.value)
+            bar->setValue(static_cast<int>(d.value));
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (selectedRow(*list) != d.selected) {
             if (d.selected == LIT_NONE) {

@@ -348,7 +348,8 @@ class QtFrame final : public QWidget {
         if (exposed || !fitted) {
             for (HWND w : windows)
                 markInvalid(w, nullptr);
-            markInvalid(hwnd_, nullptr);
+            // The frame's own background only where the canvas may not show it.
+            if (!fitted || !shownWhole_) markInvalid(hwnd_, nullptr);
         }
         QRegion areas;
         bool whole = true; // every window paints all of itself
@@ -362,7 +363,8 @@ class QtFrame final : public QWidget {
             }
             due.push_back(w);
             const POINTL o = originInFrame(w);
-            areas += qtRect(RECTL{o.x + r->xLeft, o.y + r->yBottom, o.x + r->xRight, o.y + r->yTop});
+            areas +=
+                qtRect(RECTL{o.x + r->xLeft, o.y + r->yBottom, o.x + r->xRight, o.y + r->yTop});
             if (!(*r == RECTL{0, 0, ww->cx, ww->cy})) whole = false;
         }
         QRegion background;

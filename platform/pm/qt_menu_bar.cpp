@@ -75,7 +75,7 @@ struct QtMenuBars::Bar {
     QPointer<QMenuBar> widget;
     std::map<HWND, QPointer<QMenu>> menus;            // submenu -> its view
     std::map<HWND, std::vector<MenuItemView>> shapes; // what each view was built from
-    bool closing = false; // menus hidden by us, not by the user
+    bool closing = false;                             // menus hidden by us, not by the user
 };
 
 // The frames' widgets tell when they are sized.
@@ -278,8 +278,8 @@ void QtMenuBars::changed(HWND frame, HWND menu) {
         auto shape = bar.shapes.find(menu);
         if (shape != bar.shapes.end() && sameShape(shape->second, items) && bar.widget) {
             const QList<QAction*> actions = bar.widget->actions();
-            for (std::size_t i = 0; i < items.size() && i < static_cast<std::size_t>(actions.size());
-                 ++i)
+            for (std::size_t i = 0;
+                 i < items.size() && i < static_cast<std::size_t>(actions.size()); ++i)
                 showAttributes(actions[static_cast<qsizetype>(i)], items[i]);
             shape->second = items;
         } else {

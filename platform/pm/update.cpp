@@ -95,8 +95,10 @@ void markInvalid(HWND hwnd, const RECTL* rect) {
     if (!w) return;
     RECTL area = rect ? intersection(*rect, wholeOf(*w)) : wholeOf(*w);
     // A window without pixels is still painted, which may size it.
-    if (isEmpty(wholeOf(*w))) area = wholeOf(*w);
-    else if (isEmpty(area)) return;
+    if (isEmpty(wholeOf(*w)))
+        area = wholeOf(*w);
+    else if (isEmpty(area))
+        return;
     auto& invalid = state().invalid;
     auto it = invalid.find(hwnd);
     if (it == invalid.end())

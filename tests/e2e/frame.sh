@@ -19,6 +19,14 @@ expect READY
 # The icon, as the desktop has it: 4 x 4 pixels.
 xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (4 x 4)' || fail "no 4 x 4 icon: $(xprop -id "$win" _NET_WM_ICON | head -c 200)"
 
+# The second frame is iconic, and the first kept the activation.
+wait_for 20 window_named $probe "Minimized probe" || fail "the minimized frame did not appear"
+small=$(window_named $probe "Minimized probe")
+wait_for 10 sh -c "xprop -id $small WM_STATE | grep -q 'window state: Iconic'" ||
+  fail "not minimized: $(xprop -id "$small" WM_STATE _NET_WM_STATE)"
+active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# //p')
+[ "$((active))" -eq "$((win))" ] || fail "the activation went to $active, not $win"
+
 # Alt+O opens Options from the menu bar; Return chooses its first item.
 xdotool windowactivate --sync "$win"
 sleep 0.3

@@ -77,11 +77,13 @@ int main() {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     using platform::pm::MenuTemplateItem;
-    platform::pm::registerMenu(
-        0, kId,
-        {{{kOptions, MIS_TEXT | MIS_SUBMENU, 0, "~Options",
-           {{kExtrema, MIS_TEXT, 0, "S~how Extrema\tF2", {}},
-            {kAuto, MIS_TEXT, MIA_CHECKED, "~Auto Scroll\tF8", {}}}}}});
+    platform::pm::registerMenu(0, kId,
+                               {{{kOptions,
+                                  MIS_TEXT | MIS_SUBMENU,
+                                  0,
+                                  "~Options",
+                                  {{kExtrema, MIS_TEXT, 0, "S~how Extrema\tF2", {}},
+                                   {kAuto, MIS_TEXT, MIA_CHECKED, "~Auto Scroll\tF8", {}}}}}});
     platform::pm::registerAccelTable(0, kId, {{{AF_VIRTUALKEY, VK_F2, kExtrema}}});
     platform::pm::registerIcon(0, kId,
                                platform::pm::iconFromRows({"bbbb", "b..b", "b..b", "bbbb"},
@@ -98,12 +100,23 @@ int main() {
     WinSetWindowPos(frame, HWND_TOP, 100, 100, 400, 300,
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     reportBar();
+    // A second frame started minimized, as the logging window starts when it
+    // was left so: it must not take the activation.
+    ULONG other = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
+    HWND otherClient = NULLHANDLE;
+    const HWND minimized = WinCreateStdWindow(HWND_DESKTOP, 0, &other, "Frame probe",
+                                              "Minimized probe", 0, 0, 0, &otherClient);
+    SWP place;
+    WinQueryTaskSizePos(hab, 0, &place);
+    WinSetWindowPos(minimized, HWND_TOP, place.x, place.y, place.cx, place.cy,
+                    SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_DEACTIVATE | SWP_MINIMIZE);
     std::printf("READY\n");
 
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &qmsg);
     std::printf("QUIT\n");
+    WinDestroyWindow(minimized);
     WinDestroyWindow(frame);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

@@ -76,8 +76,8 @@ class FrameTest : public PmTest {
         PmTest::TearDown();
     }
     void create(ULONG flags, HMODULE hmod = kModule) {
-        frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Framed", "Log ", 0, hmod, kId,
-                                    &client_);
+        frame_ =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Framed", "Log ", 0, hmod, kId, &client_);
         ASSERT_NE(frame_, NULLHANDLE);
     }
     const platform::pm::ShownFrame& shown() { return driver_->frames().at(frame_); }
@@ -89,7 +89,7 @@ TEST_F(FrameTest, EachFlagMakesItsFrameControl) {
         ULONG flags;
         std::vector<ULONG> present;
     };
-    const std::vector<ULONG> all{FID_SYSMENU, FID_TITLEBAR, FID_MINMAX,    FID_MENU,
+    const std::vector<ULONG> all{FID_SYSMENU,    FID_TITLEBAR,   FID_MINMAX, FID_MENU,
                                  FID_VERTSCROLL, FID_HORZSCROLL, FID_CLIENT};
     const Row rows[] = {
         {FCF_BORDER, {FID_CLIENT}},
@@ -104,7 +104,8 @@ TEST_F(FrameTest, EachFlagMakesItsFrameControl) {
         for (ULONG id : all) {
             const bool wanted =
                 std::find(row.present.begin(), row.present.end(), id) != row.present.end();
-            EXPECT_EQ(WinWindowFromID(frame_, id) != NULLHANDLE, wanted) << "id 0x" << std::hex << id;
+            EXPECT_EQ(WinWindowFromID(frame_, id) != NULLHANDLE, wanted)
+                << "id 0x" << std::hex << id;
         }
         WinDestroyWindow(frame_);
     }
@@ -194,7 +195,8 @@ TEST_F(FrameTest, ResourcesComeFromTheModulesHandleAndMissingOnesAreLeftOut) {
     WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 400, 300, SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     driver_->typeKey(NullDriver::virtualKey(VK_F4));
     dispatchPending();
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), WM_COMMAND), 1) << "F4 from the module's table";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), WM_COMMAND), 1)
+        << "F4 from the module's table";
     WinDestroyWindow(frame_);
 
     // The program's own module (0) has none of them.

@@ -16,15 +16,21 @@ namespace {
 constexpr HMODULE kModule = 42;
 constexpr ULONG kId = 100;
 // File 10 (Save 11, Recent 12 (A 13)), Edit 20 (Clear 21, Copy 22), Quit 30.
-constexpr USHORT kFile = 10, kSave = 11, kRecent = 12, kA = 13, kEdit = 20, kClear = 21,
-                 kCopy = 22, kQuit = 30;
+constexpr USHORT kFile = 10, kSave = 11, kRecent = 12, kA = 13, kEdit = 20, kClear = 21, kCopy = 22,
+                 kQuit = 30;
 
 platform::pm::MenuTemplate barMenu() {
-    MenuTemplateItem recent{kRecent, MIS_TEXT | MIS_SUBMENU, 0, "~Recent",
-                            {{kA, MIS_TEXT, MIA_NODISMISS, "A", {}}}};
-    return {{{kFile, MIS_TEXT | MIS_SUBMENU, 0, "~File",
+    MenuTemplateItem recent{
+        kRecent, MIS_TEXT | MIS_SUBMENU, 0, "~Recent", {{kA, MIS_TEXT, MIA_NODISMISS, "A", {}}}};
+    return {{{kFile,
+              MIS_TEXT | MIS_SUBMENU,
+              0,
+              "~File",
               {{kSave, MIS_TEXT, 0, "~Save\tF4", {}}, recent}},
-             {kEdit, MIS_TEXT | MIS_SUBMENU, 0, "~Edit",
+             {kEdit,
+              MIS_TEXT | MIS_SUBMENU,
+              0,
+              "~Edit",
               {{kClear, MIS_TEXT, 0, "C~lear", {}}, {kCopy, MIS_TEXT, 0, "~Copy", {}}}},
              {kQuit, MIS_TEXT, 0, "~Quit", {}}}};
 }

@@ -92,12 +92,14 @@ class QtFrameTest : public ::testing::Test {
         WinCreateMsgQueue(hab_, 0);
         ASSERT_TRUE(WinRegisterClass(hab_, "Qt framed", clientProc, 0, 0));
         using platform::pm::MenuTemplateItem;
-        platform::pm::registerMenu(
-            kModule, kId,
-            {{{kOptions, MIS_TEXT | MIS_SUBMENU, 0, "~Options",
-               {{kExtrema, MIS_TEXT, 0, "S~how Extrema\tF2", {}},
-                {kAuto, MIS_TEXT, MIA_CHECKED, "~Auto Scroll\tF8", {}}}},
-              {kQuit, MIS_TEXT, 0, "~Quit", {}}}});
+        platform::pm::registerMenu(kModule, kId,
+                                   {{{kOptions,
+                                      MIS_TEXT | MIS_SUBMENU,
+                                      0,
+                                      "~Options",
+                                      {{kExtrema, MIS_TEXT, 0, "S~how Extrema\tF2", {}},
+                                       {kAuto, MIS_TEXT, MIA_CHECKED, "~Auto Scroll\tF8", {}}}},
+                                     {kQuit, MIS_TEXT, 0, "~Quit", {}}}});
         platform::pm::registerIcon(kModule, kId,
                                    platform::pm::iconFromRows({"rr", "rr"}, {{'r', 0xFF0000}}));
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX |
@@ -304,6 +306,21 @@ TEST_F(QtFrameTest, TheFrameShowsItsIconTitleAndState) {
     EXPECT_TRUE(swp.fl & SWP_MINIMIZE);
     WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
     EXPECT_FALSE(widget_->windowState() & Qt::WindowMinimized);
+    // A hidden frame shown minimized, as the logging window starts when it
+    // was left minimized: shown so, without the activation.
+    ULONG flags = FCF_TITLEBAR | FCF_MINMAX | FCF_SIZEBORDER;
+    HWND otherClient = NULLHANDLE;
+    const HWND other = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Qt framed", "Other ", 0, 0, 0,
+                                          &otherClient);
+    WinSetWindowPos(other, HWND_TOP, 10, 10, 200, 100,
+                    SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_DEACTIVATE | SWP_MINIMIZE);
+    QWidget* otherWidget = platform::pm::qtFrameWidget(other);
+    ASSERT_NE(otherWidget, nullptr);
+    EXPECT_TRUE(otherWidget->isVisible());
+    EXPECT_TRUE(otherWidget->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(otherWidget->testAttribute(Qt::WA_ShowWithoutActivating));
+    WinDestroyWindow(other);
+
     // Minimized from the desktop: the window system takes it.
     widget_->showMinimized();
     runUntil([] { return false; });

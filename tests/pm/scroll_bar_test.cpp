@@ -37,8 +37,8 @@ class ScrollBarTest : public PmTest {
         PmTest::SetUp();
         ASSERT_TRUE(WinRegisterClass(hab_, "Scrolled", clientProc, 0, 0));
         ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_VERTSCROLL | FCF_HORZSCROLL;
-        frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Scrolled", "Bars ", 0, 0, 1,
-                                    &client_);
+        frame_ =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Scrolled", "Bars ", 0, 0, 1, &client_);
         ASSERT_NE(frame_, NULLHANDLE);
         WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE | SWP_SHOW);
         vbar_ = WinWindowFromID(frame_, FID_VERTSCROLL);
@@ -185,10 +185,10 @@ TEST_F(ScrollBarTest, ABarOfItsOwnTellsTheWindowThatOwnsIt) {
     driver_->clearMessages();
     driver_->scrollBarAction(bar, SB_PAGERIGHT);
     dispatchPending();
-    EXPECT_TRUE(sequenceMatches(driver_->messages(),
-                                {{Sent, client_, WM_HSCROLL, MPFROMSHORT(7),
-                                  MPFROM2SHORT(2, SB_PAGERIGHT)}},
-                                {WM_HSCROLL}));
+    EXPECT_TRUE(sequenceMatches(
+        driver_->messages(),
+        {{Sent, client_, WM_HSCROLL, MPFROMSHORT(7), MPFROM2SHORT(2, SB_PAGERIGHT)}},
+        {WM_HSCROLL}));
 }
 
 } // namespace

@@ -139,7 +139,12 @@ TEST_F(UpdateTest, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers) {
         {"right", 8, 0, {}, {}, {0, 0, 8, 40}, {1, 1, 201, 41}},
         {"both ways: the whole area", 8, 12, {}, {}, {0, 0, 200, 40}, {1, 1, 201, 41}},
         {"further than the window", 0, 50, {}, {}, {0, 0, 200, 40}, {1, 1, 201, 41}},
-        {"inside a rectangle", 0, 5, RECTL{10, 10, 110, 30}, {}, {10, 10, 110, 15},
+        {"inside a rectangle",
+         0,
+         5,
+         RECTL{10, 10, 110, 30},
+         {},
+         {10, 10, 110, 15},
          {11, 11, 111, 31}},
         {"clipped", 0, 5, {}, RECTL{0, 20, 200, 40}, {0, 20, 200, 25}, {1, 21, 201, 41}},
     };
@@ -225,9 +230,9 @@ TEST_F(UpdateTest, WindowsInsideAreInvalidatedUnlessTheirParentClipsThem) {
 }
 
 TEST_F(UpdateTest, ASubclassedTextStaticShowsWhatItsPaintDraws) {
-    const HWND strip =
-        WinCreateWindow(frame_, WC_STATIC, "SwapMax = 10 MB", SS_TEXT | DT_CENTER | DT_VCENTER |
-                        WS_VISIBLE, 1, 29, 200, 12, frame_, HWND_TOP, 0, nullptr, nullptr);
+    const HWND strip = WinCreateWindow(frame_, WC_STATIC, "SwapMax = 10 MB",
+                                       SS_TEXT | DT_CENTER | DT_VCENTER | WS_VISIBLE, 1, 29, 200,
+                                       12, frame_, HWND_TOP, 0, nullptr, nullptr);
     ASSERT_NE(strip, NULLHANDLE);
     dispatchPending();
     EXPECT_FALSE(driver_->control(strip)->description.paintsItself) << "its view shows it";
@@ -271,9 +276,9 @@ TEST_F(UpdateTest, ASubclassedTextStaticShowsWhatItsPaintDraws) {
 
 // A subclass that leaves WM_PAINT to the class: the class draws its text.
 TEST_F(UpdateTest, ATextStaticsOwnPaintDrawsItsTextAligned) {
-    const HWND text = WinCreateWindow(frame_, WC_STATIC, "Right", SS_TEXT | DT_RIGHT | DT_BOTTOM |
-                                      WS_VISIBLE, 1, 1, 100, 20, frame_, HWND_TOP, 0, nullptr,
-                                      nullptr);
+    const HWND text =
+        WinCreateWindow(frame_, WC_STATIC, "Right", SS_TEXT | DT_RIGHT | DT_BOTTOM | WS_VISIBLE, 1,
+                        1, 100, 20, frame_, HWND_TOP, 0, nullptr, nullptr);
     const ULONG blue = 0x0000FF;
     WinSetPresParam(text, PP_FOREGROUNDCOLOR, sizeof blue, &blue);
     staticClassProc = WinSubclassWindow(
