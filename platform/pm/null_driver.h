@@ -99,7 +99,9 @@ struct ShownControl {
 // from the queue, when a test calls paintFrame, and, once a test asks for
 // it with repaintLikeAScreen, at the next look at the queue after it was
 // shown or changed size (as Qt does by itself). Presentation spaces draw
-// only then, and what they draw is kept per frame (drawing()).
+// only then, and what they draw is kept per frame (drawing()); a window's
+// paint replaces what it drew before, even when it painted only part of
+// itself. WinScrollWindow's moves are kept in order (ShownFrame::scrolls).
 class NullDriver final : public Driver {
   public:
     // Waiting moves `clock` forward to the deadline; without a clock nothing
@@ -271,7 +273,9 @@ class NullDriver final : public Driver {
     const std::vector<MessageBoxRequest>& unansweredBoxes() const { return unanswered_; }
     void setScreenSize(ScreenSize screen) { screen_ = screen; }
 
-    // The screen shows the frame again: its client gets WM_PAINT and draws.
+    // The screen shows the frame again: every window painted on its canvas
+    // (the client, a text that paints itself) gets WM_PAINT for all of
+    // itself and draws.
     void paintFrame(HWND frame);
     // From now on a frame shown or resized is painted at the next look at
     // the queue, before what is queued (off by default: message sequences
