@@ -73,11 +73,20 @@ T* PVOIDFROMMP(MPARAM mp) {
 constexpr MRESULT MRFROMLONG(ULONG l) {
     return static_cast<MRESULT>(l);
 }
+constexpr MRESULT MRFROMSHORT(USHORT s) {
+    return static_cast<MRESULT>(s);
+}
+constexpr MRESULT MRFROM2SHORT(USHORT lo, USHORT hi) {
+    return static_cast<MRESULT>(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));
+}
 constexpr ULONG LONGFROMMR(MRESULT mr) {
     return static_cast<ULONG>(mr);
 }
 constexpr USHORT SHORT1FROMMR(MRESULT mr) {
     return static_cast<USHORT>(mr & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMR(MRESULT mr) {
+    return static_cast<USHORT>((mr >> 16) & 0xFFFF);
 }
 
 struct POINTL {

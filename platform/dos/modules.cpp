@@ -14,11 +14,32 @@
 
 namespace {
 
-std::map<HMODULE, void*> loaded;
-// The library file each loaded module came from, for DosQueryModuleHandle.
-std::map<HMODULE, std::string> loadedFiles;
+struct Loaded {
+    void* handle = nullptr;
+    std::string file; // "libveltlog.so"
+    std::string path;
+    int loads = 0;
+};
+std::map<HMODULE, Loaded> loaded;
 HMODULE nextModule = 1;
 std::string lastError;
+
+std::vector<std::function<void(HMODULE)>>& freedListeners() {
+    static std::vector<std::function<void(HMODULE)>> listeners;
+    return listeners;
+}
+
+// "VELTLOG" is libveltlog.so.
+std::string fileNameOf(const char* moduleName) {
+    std::string file = "lib";
+    for (const char* p = moduleName; *p; ++p)
+        file += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return file + ".so";
+}
+
+bool validName(const char* moduleName) {
+    return moduleName && *moduleName && !std::strchr(moduleName, '/');
+}
 
 // LD_LIBRARY_PATH entries, then the program's directory; relative entries
 // are left out so that nothing is ever loaded from the current directory.
@@ -40,16 +61,6 @@ std::vector<std::string> libraryPath() {
     return dirs;
 }
 
-// The library file of a module name: "VELTLOG" is libveltlog.so. Names
-// are not paths: an empty name or one with a slash has none.
-std::string libraryFileOf(const char* moduleName) {
-    if (!moduleName || !*moduleName || std::strchr(moduleName, '/')) return {};
-    std::string file = "lib";
-    for (const char* p = moduleName; *p; ++p)
-        file += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    return file + ".so";
-}
-
 void setFailName(char* failName, ULONG cb, const char* name) {
     if (!failName || cb == 0) return;
     std::strncpy(failName, name ? name : "", cb - 1);
@@ -60,18 +71,25 @@ void setFailName(char* failName, ULONG cb, const char* name) {
 
 APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, HMODULE* phmod) {
     if (phmod) *phmod = NULLHANDLE;
-    const std::string file = libraryFileOf(moduleName);
-    if (file.empty() || !phmod) {
+    if (!validName(moduleName) || !phmod) {
         setFailName(failName, cbFailName, moduleName);
         lastError = "not a module name";
         return ERROR_INVALID_NAME;
     }
+    const std::string file = fileNameOf(moduleName);
 
     lastError = file + ": not found along LIBPATH";
     for (const std::string& dir : libraryPath()) {
         const std::string path = dir + "/" + file;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
+        for (auto& [hmod, module] : loaded)
+            if (module.path == path) {
+                ++module.loads;
+                *phmod = hmod;
+                lastError.clear();
+                return NO_ERROR;
+            }
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
@@ -80,8 +98,7 @@ APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, H
             return ERROR_MOD_NOT_FOUND;
         }
         const HMODULE hmod = nextModule++;
-        loaded[hmod] = handle;
-        loadedFiles[hmod] = file;
+        loaded[hmod] = Loaded{handle, file, path, 1};
         *phmod = hmod;
         lastError.clear();
         return NO_ERROR;
@@ -93,20 +110,22 @@ APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, H
 APIRET DosFreeModule(HMODULE hmod) {
     auto it = loaded.find(hmod);
     if (it == loaded.end()) return ERROR_INVALID_HANDLE;
-    dlclose(it->second);
+    if (--it->second.loads > 0) return NO_ERROR;
+    // What was kept for it goes while its code is still there.
+    for (const auto& listener : freedListeners())
+        listener(hmod);
+    dlclose(it->second.handle);
     loaded.erase(it);
-    loadedFiles.erase(hmod);
     return NO_ERROR;
 }
 
 APIRET DosQueryModuleHandle(const char* moduleName, HMODULE* phmod) {
     if (!phmod) return ERROR_INVALID_PARAMETER;
     *phmod = NULLHANDLE;
-    const std::string file = libraryFileOf(moduleName);
-    if (file.empty()) return ERROR_MOD_NOT_FOUND;
-    // Handles only grow, so the first match is the earliest load still held.
-    for (const auto& [hmod, loadedFile] : loadedFiles)
-        if (loadedFile == file) {
+    if (!validName(moduleName)) return ERROR_INVALID_NAME;
+    const std::string file = fileNameOf(moduleName);
+    for (const auto& [hmod, module] : loaded)
+        if (module.file == file) {
             *phmod = hmod;
             return NO_ERROR;
         }
@@ -119,7 +138,7 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG, const char* procName, PFN* ppfn) {
     if (it == loaded.end()) return ERROR_INVALID_HANDLE;
     if (!procName || !ppfn) return ERROR_INVALID_PARAMETER;
     dlerror();
-    void* sym = dlsym(it->second, procName);
+    void* sym = dlsym(it->second.handle, procName);
     if (!sym) {
         const char* why = dlerror();
         lastError = why ? why : std::string(procName) + ": no such entry point";
@@ -132,5 +151,8 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG, const char* procName, PFN* ppfn) {
 namespace platform {
 const std::string& moduleLoadError() {
     return lastError;
+}
+void addModuleFreedListener(std::function<void(HMODULE)> listener) {
+    if (listener) freedListeners().push_back(std::move(listener));
 }
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/base_types.h"
 
+#include <functional>
 #include <string>
 
 constexpr APIRET ERROR_MOD_NOT_FOUND = 126;
@@ -15,14 +16,15 @@ using PFN = void (*)();
 // directory of LIBPATH that holds it: LD_LIBRARY_PATH, then the program's
 // own directory. Only absolute paths are opened, never the current
 // directory. On failure the module's name goes into failName and the
-// loader's reason is kept for moduleLoadError().
+// loader's reason is kept for moduleLoadError(). A module loaded again
+// while it is loaded answers the same handle, and stays loaded until it
+// was freed as often as it was loaded; a module loaded anew after that gets
+// a new handle (handles are never reused).
 APIRET DosLoadModule(char* failName, ULONG cbFailName, const char* moduleName, HMODULE* phmod);
 APIRET DosFreeModule(HMODULE hmod);
-// The handle DosLoadModule gave the module of that name while it is loaded
-// (the name is matched as DosLoadModule matches it, so "veltlog" finds
-// "VELTLOG"; loaded twice, the earlier load's handle). None loaded, or a
-// name that is no module name: ERROR_MOD_NOT_FOUND and *phmod NULLHANDLE;
-// phmod null: ERROR_INVALID_PARAMETER.
+// The handle of a loaded module by its name ("VELTLOG"), as a module asks
+// for its own to find its resources; ERROR_MOD_NOT_FOUND when none of that
+// name is loaded.
 APIRET DosQueryModuleHandle(const char* moduleName, HMODULE* phmod);
 // The entry point of that name (ordinal 0) in a loaded module.
 APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, const char* procName, PFN* ppfn);
@@ -30,4 +32,7 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, const char* procName, PFN* 
 namespace platform {
 // Why the last DosLoadModule or DosQueryProcAddr failed, as the loader said.
 const std::string& moduleLoadError();
+// Called with the handle of each module that is freed for good (what was
+// kept for it, its resources, can go).
+void addModuleFreedListener(std::function<void(HMODULE)> listener);
 } // namespace platform

@@ -62,6 +62,7 @@ ControlDescription describeControl(HWND hwnd, const Window& w, const Control& c)
     d.font = font;
     d.foreground = colourOf(hwnd, PP_FOREGROUNDCOLOR);
     d.background = colourOf(hwnd, PP_BACKGROUNDCOLOR);
+    d.paintsItself = c.paintsItself(w);
     c.describe(d);
     return d;
 }
@@ -80,8 +81,9 @@ struct ControlClass {
     PFNWP proc;
 };
 constexpr ControlClass kControlClasses[] = {
-    {"#3", buttonWndProc},  {"#5", staticWndProc}, {"#6", entryFieldWndProc},
-    {"#7", listBoxWndProc}, {"#10", mleWndProc},   {"#32", spinButtonWndProc},
+    {"#3", buttonWndProc},      {"#5", staticWndProc},    {"#6", entryFieldWndProc},
+    {"#7", listBoxWndProc},     {"#8", scrollBarWndProc}, {"#10", mleWndProc},
+    {"#32", spinButtonWndProc},
 };
 
 } // namespace
@@ -108,6 +110,8 @@ void controlChanged(HWND hwnd) {
     if (c->shown == now) return;
     c->shown = std::move(now);
     state().driver->controlChanged(*c->shown);
+    // No view shows it: what changed is painted again.
+    if (c->shown->paintsItself && findWindow(hwnd)) WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void controlMayHaveChanged(HWND hwnd) {

@@ -14,6 +14,8 @@
 
 namespace platform::pm {
 
+struct Window;
+
 // The input that the driverControl* entry points post (keys go to the
 // control's top-level frame).
 constexpr ULONG WM_CTLINPUT_CLICK = 0x0E01;  // a click on a button
@@ -22,6 +24,7 @@ constexpr ULONG WM_CTLINPUT_EDITED = 0x0E03; // the field's text was changed by 
 constexpr ULONG WM_DLGINPUT_KEY = 0x0E04;    // mp1 kKeyEnter or kKeyEscape
 constexpr ULONG WM_CTLINPUT_SELECT = 0x0E05; // mp1 the item the user selected
 constexpr ULONG WM_CTLINPUT_ENTER = 0x0E06;  // mp1 the item the user double-clicked, or LIT_NONE
+constexpr ULONG WM_CTLINPUT_SCROLL = 0x0E10; // mp1 the SB_* command, mp2 the thumb's position
 constexpr ULONG kKeyEnter = 1;
 constexpr ULONG kKeyEscape = 2;
 
@@ -37,6 +40,9 @@ class Control {
     virtual bool keepsEnter() const { return false; }
     // Whether it takes the focus when its dialog opens.
     virtual bool takesFocus() const { return true; }
+    // Whether its procedure paints it on the frame's canvas instead of a
+    // view of its own (a text whose procedure was subclassed).
+    virtual bool paintsItself(const Window&) const { return false; }
 
     // What the driver was last told, to tell it again only of changes.
     std::optional<ControlDescription> shown;
@@ -78,6 +84,7 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT mleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT scrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // What the dialog manager asks of buttons (control_button.cpp).
 bool isPushButton(HWND hwnd);

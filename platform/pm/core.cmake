@@ -3,6 +3,8 @@
 # parameters, and both drivers.
 target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/core.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/update.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp

@@ -4,6 +4,7 @@
 
 #include "platform/pm/accel.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/resources.h"
 
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
@@ -35,13 +36,6 @@ bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
     if (filter != 0 && m.hwnd != filter) return false;
     if (first == 0 && last == 0) return true;
     return m.msg >= first && m.msg <= last;
-}
-
-LONG borderWidth(ULONG frameFlags) {
-    if (frameFlags & FCF_SIZEBORDER) return 4;
-    if (frameFlags & FCF_DLGBORDER) return 3;
-    if (frameFlags & FCF_BORDER) return 1;
-    return 0;
 }
 
 MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -99,6 +93,7 @@ BOOL WinTerminate(HAB) {
     s.queue.clear();
     s.timers.clear();
     s.paintPending.clear();
+    s.invalid.clear();
     s.paint = PaintState{};
     s.active = s.focus = 0;
     s.lastFocus.clear();
@@ -109,6 +104,7 @@ BOOL WinTerminate(HAB) {
     s.keysDown.clear();
     s.popup.reset();
     s.track = nullptr;
+    s.taskCascade = 0;
     s.responder = nullptr;
     s.fileDialogResponder = nullptr;
     clipboardTerminate();
@@ -264,38 +260,32 @@ void driverDisplayLost(std::unique_ptr<Driver> headless) {
     std::_Exit(0);
 }
 
+// The desktop moved or sized a frame (the user dragged its border): the
+// frame's procedure hears of it in WM_ADJUSTFRAMEPOS as of a move the
+// program made, and what it changes there goes back to the desktop.
 void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
     Window* w = findWindow(frame);
     if (!w) return;
-    const bool sized = w->cx != cx || w->cy != cy;
-    w->x = x;
-    w->y = y;
-    w->cx = cx;
-    w->cy = cy;
-    if (sized) layoutFrameControls(*w);
-}
-
-void layoutFrameControls(Window& frame) {
-    if (!frame.isFrame) return;
-    const LONG b = borderWidth(frame.frameFlags);
-    const LONG title = (frame.frameFlags & FCF_TITLEBAR) ? kTitleBarHeight : 0;
-    for (HWND child : frame.children) {
-        Window* c = findWindow(child);
-        if (!c || c->id != FID_CLIENT) continue;
-        const LONG oldCx = c->cx, oldCy = c->cy;
-        c->x = b;
-        c->y = b;
-        c->cx = std::max<LONG>(0, frame.cx - 2 * b);
-        c->cy = std::max<LONG>(0, frame.cy - 2 * b - title);
-        if (oldCx != c->cx || oldCy != c->cy) {
-            WinSendMsg(child, WM_SIZE,
-                       MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
-                       MPFROM2SHORT(static_cast<USHORT>(c->cx), static_cast<USHORT>(c->cy)));
-            // A class that asks to be redrawn when sized is painted again whole.
-            if (Window* sized = findWindow(child); sized && (sized->classStyle & CS_SIZEREDRAW))
-                WinInvalidateRect(child, nullptr, FALSE);
-        }
+    ULONG fl = 0;
+    if (w->x != x || w->y != y) fl |= SWP_MOVE;
+    if (w->cx != cx || w->cy != cy) fl |= SWP_SIZE;
+    if (fl == 0) return;
+    SWP swp{fl, cy, cx, y, x, 0, frame};
+    if (w->isFrame) {
+        WinSendMsg(frame, WM_ADJUSTFRAMEPOS, MPFROMP(&swp), 0);
+        if ((w = findWindow(frame)) == nullptr) return;
     }
+    const LONG nx = (swp.fl & SWP_MOVE) ? swp.x : x, ny = (swp.fl & SWP_MOVE) ? swp.y : y;
+    const LONG ncx = (swp.fl & SWP_SIZE) ? std::max<LONG>(0, swp.cx) : cx;
+    const LONG ncy = (swp.fl & SWP_SIZE) ? std::max<LONG>(0, swp.cy) : cy;
+    const bool sized = w->cx != ncx || w->cy != ncy;
+    w->x = nx;
+    w->y = ny;
+    w->cx = ncx;
+    w->cy = ncy;
+    if (nx != x || ny != y || ncx != cx || ncy != cy)
+        state().driver->frameGeometryChanged(frame, nx, ny, ncx, ncy);
+    if (sized) layoutFrameControls(*w);
 }
 
 HWND topLevelFrameOf(HWND hwnd) {
@@ -410,6 +400,9 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
     if (!w || !pfnwp) return nullptr;
     PFNWP previous = w->proc;
     w->proc = pfnwp;
+    // A control may show differently once its procedure is another's (a
+    // subclassed text paints itself).
+    controlMayHaveChanged(hwnd);
     return previous;
 }
 
@@ -429,7 +422,10 @@ MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
     case WM_INITMENU:
     case WM_MENUEND:
-    case WM_HELP: {
+    case WM_HELP:
+    // The frame's scroll bars are its own; what they say is the client's.
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
         HWND client = WinWindowFromID(hwnd, FID_CLIENT);
         if (client) return WinSendMsg(client, msg, mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -439,6 +435,7 @@ MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinPostMsg(hwnd, WM_CLOSE, 0, 0);
             return 0;
         }
+        if (frameSysCommand(hwnd, SHORT1FROMMP(mp1))) return 0;
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -521,8 +518,13 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
     if (!frame) return NULLHANDLE;
     Window* fw = findWindow(frame);
     fw->style = flStyle & ~WS_VISIBLE;
-    if (hwndParent == HWND_DESKTOP)
-        s.driver->frameCreated(FrameDescription{frame, flags, flStyle, fw->text});
+    if (hwndParent == HWND_DESKTOP) {
+        FrameDescription description{frame, flags, flStyle, fw->text, std::nullopt};
+        // The frame's icon is the module's icon with the frame's resource id.
+        if (flags & FCF_ICON)
+            if (const IconImage* icon = findIcon(hmod, idResources)) description.icon = *icon;
+        s.driver->frameCreated(description);
+    }
     // The frame's keys come from the table with the frame's resource id; a
     // missing table leaves the frame without one, as a missing menu would.
     if (flags & FCF_ACCELTABLE) {
@@ -530,6 +532,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
         if (table && WinSetAccelTable(kAnchorBlock, table, frame))
             findWindow(frame)->ownedAccelTable = table;
     }
+    createFrameControls(frame, flags, hmod, idResources);
+    if (!findWindow(frame)) return NULLHANDLE;
 
     if (pszClientClass && *pszClientClass) {
         // The frame's controls show with the frame: the client is visible
@@ -542,6 +546,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
         }
         if (phwndClient) *phwndClient = client;
     }
+    if (!findWindow(frame)) return NULLHANDLE;
+    layoutFrameControls(*findWindow(frame));
     if (!findWindow(frame)) return NULLHANDLE;
     // A frame that comes after the session asked to end goes the same way.
     if (s.terminating && hwndParent == HWND_DESKTOP && (flags & FCF_TASKLIST))
@@ -570,11 +576,13 @@ BOOL WinDestroyWindow(HWND hwnd) {
     w = findWindow(hwnd);
     if (w->ownedAccelTable) WinDestroyAccelTable(w->ownedAccelTable);
     forgetInputStateOf(hwnd);
+    windowGone(hwnd);
     w = findWindow(hwnd);
     if (Window* p = findWindow(w->parent)) std::erase(p->children, hwnd);
     std::erase_if(s.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
     std::erase_if(s.queue, [hwnd](const QMSG& m) { return m.hwnd == hwnd; });
     s.paintPending.erase(hwnd);
+    s.invalid.erase(hwnd);
     forgetPresentationSpacesOf(hwnd);
     if (topFrame) s.driver->frameDestroyed(hwnd);
     s.windows.erase(hwnd);
@@ -611,11 +619,17 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     Window* w = findWindow(hwnd);
     if (!w) return FALSE;
     SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd};
-    if (w->isFrame && (fl & (SWP_MOVE | SWP_SIZE)) && !(fl & SWP_NOADJUST)) {
+    if (!w->isFrame) swp.fl &= ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
+    if (w->isFrame) prepareFrameState(*w, swp);
+    constexpr ULONG kPlacing = SWP_MOVE | SWP_SIZE | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
+    if (w->isFrame && (swp.fl & kPlacing) && !(swp.fl & SWP_NOADJUST)) {
         WinSendMsg(hwnd, WM_ADJUSTFRAMEPOS, MPFROMP(&swp), 0);
         if ((w = findWindow(hwnd)) == nullptr) return FALSE;
     }
     const LONG oldCx = w->cx, oldCy = w->cy;
+    const LONG oldX = w->x, oldY = w->y;
+    const RECTL oldInFrame = rectInFrameOf(hwnd);
+    const bool wasShown = WinIsWindowVisible(hwnd) != FALSE;
     if (swp.fl & SWP_MOVE) {
         w->x = swp.x;
         w->y = swp.y;
@@ -625,8 +639,16 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         w->cy = std::max<LONG>(0, swp.cy);
     }
     const bool topFrame = w->isFrame && w->parent == HWND_DESKTOP;
-    if ((swp.fl & (SWP_MOVE | SWP_SIZE)) && topFrame)
+    const bool placed = w->x != oldX || w->y != oldY || w->cx != oldCx || w->cy != oldCy;
+    // A frame going back to normal is shown so before it is placed; a
+    // maximized one is placed by the desktop.
+    const bool restoring = (swp.fl & SWP_RESTORE) != 0;
+    if (w->isFrame && restoring) applyFrameState(hwnd, swp);
+    if ((w = findWindow(hwnd)) == nullptr) return FALSE;
+    if ((swp.fl & (SWP_MOVE | SWP_SIZE)) && topFrame && !(swp.fl & SWP_MAXIMIZE))
         s.driver->frameGeometryChanged(hwnd, w->x, w->y, w->cx, w->cy);
+    if (w->isFrame && !restoring) applyFrameState(hwnd, swp);
+    if ((w = findWindow(hwnd)) == nullptr) return FALSE;
     if ((swp.fl & SWP_SIZE) && (oldCx != w->cx || oldCy != w->cy)) {
         if (w->isFrame)
             layoutFrameControls(*w);
@@ -650,14 +672,21 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if ((swp.fl & SWP_ACTIVATE) && topFrame && WinIsWindowVisible(hwnd))
         WinSetActiveWindow(HWND_DESKTOP, hwnd);
-    if (swp.fl & (SWP_MOVE | SWP_SIZE | SWP_SHOW)) controlsMayHaveChangedIn(hwnd);
+    if (!w->isFrame && findWindow(hwnd) && isCanvasWindow(hwnd) &&
+        (placed || wasShown != (WinIsWindowVisible(hwnd) != FALSE)))
+        canvasWindowPlaced(hwnd, oldInFrame, wasShown);
+    if (swp.fl & (SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE))
+        controlsMayHaveChangedIn(hwnd);
     return TRUE;
 }
 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp) {
     Window* w = findWindow(hwnd);
     if (!w || !pswp) return FALSE;
-    *pswp = SWP{w->visible ? SWP_SHOW : SWP_HIDE, w->cy, w->cx, w->y, w->x, 0, hwnd};
+    ULONG fl = w->visible ? SWP_SHOW : SWP_HIDE;
+    if (w->frameState == FrameState::Minimized) fl |= SWP_MINIMIZE;
+    if (w->frameState == FrameState::Maximized) fl |= SWP_MAXIMIZE;
+    *pswp = SWP{fl, w->cy, w->cx, w->y, w->x, 0, hwnd};
     return TRUE;
 }
 
@@ -682,6 +711,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
     if (w->isFrame && w->parent == HWND_DESKTOP)
         state().driver->frameVisibilityChanged(hwnd, show, false);
     WinSendMsg(hwnd, WM_SHOW, MPFROMLONG(show ? TRUE : FALSE), 0);
+    if (Window* sw = findWindow(hwnd); sw && !sw->isFrame && isCanvasWindow(hwnd))
+        canvasWindowPlaced(hwnd, rectInFrameOf(hwnd), !show);
     controlsMayHaveChangedIn(hwnd);
     return TRUE;
 }
@@ -701,8 +732,9 @@ BOOL WinIsWindowShowing(HWND hwnd) {
 BOOL WinSetWindowText(HWND hwnd, const char* pszText) {
     Window* w = findWindow(hwnd);
     if (!w) return FALSE;
-    w->text = pszText ? pszText : "";
-    if (w->isFrame && w->parent == HWND_DESKTOP) state().driver->frameTitleChanged(hwnd, w->text);
+    const std::string text = pszText ? pszText : "";
+    if (setFrameTitle(hwnd, text)) return TRUE;
+    w->text = text;
     controlMayHaveChanged(hwnd);
     return TRUE;
 }
@@ -715,14 +747,6 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer) {
     std::memcpy(pchBuffer, w->text.data(), n);
     pchBuffer[n] = '\0';
     return static_cast<LONG>(n);
-}
-
-BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
-    State& s = state();
-    if (!findWindow(hwnd)) return FALSE;
-    const HWND frame = topLevelFrameOf(hwnd);
-    if (!frame || s.driver->invalidate(frame)) s.paintPending.insert(hwnd);
-    return TRUE;
 }
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {

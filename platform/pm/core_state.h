@@ -44,6 +44,10 @@ struct Window {
     bool destroying = false;
     ULONG frameFlags = 0;
     HWND ownedAccelTable = 0; // loaded for the frame by FCF_ACCELTABLE
+    // Frames: minimized or maximized, and the rectangle a maximized frame
+    // goes back to when restored.
+    FrameState frameState = FrameState::Normal;
+    LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0;
     std::vector<HWND> children;
     // Presentation parameters set on this window (inherited ones live on its parents).
     std::map<ULONG, std::vector<BYTE>> presParams;
@@ -66,6 +70,9 @@ struct PresentationSpace {
     POINTL position;
     LONG charSet = 0;                 // LCID_DEFAULT: the window's font
     std::map<LONG, int> logicalFonts; // lcid -> font id
+    // Between WinBeginPaint and WinEndPaint: the area being painted
+    // (window coordinates), outside which nothing is drawn.
+    std::optional<RECTL> paintClip;
 };
 
 // Fonts get one id per distinct request, for the life of the window system;
@@ -119,6 +126,9 @@ struct State {
     std::deque<QMSG> queue;
     std::vector<Timer> timers;
     std::set<HWND> paintPending;
+    // What is invalid in each window (its coordinates), bounding rectangles;
+    // a frame's own entry is its background, which no window paints.
+    std::map<HWND, RECTL> invalid;
     MessageBoxResponder responder;
     FileDialogResponder fileDialogResponder;
     PaintState paint;
@@ -141,6 +151,8 @@ struct State {
     std::set<ULONG> keysDown;
     std::optional<PopupState> popup;
     TrackState* track = nullptr;
+    // WinQueryTaskSizePos's cascade: how many steps in the next window goes.
+    int taskCascade = 0;
 };
 
 State& state();
@@ -181,5 +193,50 @@ void pointerBeforeWaiting();
 // Painting's part of the window system's life (paint.cpp).
 MRESULT dispatchPaint(const QMSG& message);
 void forgetPresentationSpacesOf(HWND hwnd);
+
+// Frames and their controls (frame.cpp). WinCreateStdWindow makes the
+// controls the flags ask for; layoutFrameControls places them and the
+// client; a frame's title and its title bar's text are one
+// (setFrameTitle answers false for other windows); windowGone lets the
+// frame of a control that goes lay itself out again.
+void createFrameControls(HWND frame, ULONG flags, HMODULE hmod, ULONG idResources);
+bool setFrameTitle(HWND hwnd, const std::string& text);
+void windowGone(HWND hwnd);
+bool frameSysCommand(HWND frame, USHORT command);
+// A window's origin in its top-level frame (frame coordinates), and its
+// rectangle there.
+POINTL originInFrame(HWND hwnd);
+RECTL rectInFrameOf(HWND hwnd);
+// WinSetWindowPos on a frame: SWP_MAXIMIZE and SWP_RESTORE become the
+// rectangle they mean (before WM_ADJUSTFRAMEPOS); after the move, the new
+// state is taken and shown.
+void prepareFrameState(Window& frame, SWP& swp);
+void applyFrameState(HWND frame, const SWP& swp);
+
+// The menu bar (menu_bar.cpp): its items or a submenu's changed, and a
+// menu window that goes.
+void menuBarMenuChanged(HWND menu);
+void menuBarMenuGone(HWND menu);
+// The frame's menu bar (FID_MENU) came or went: lay out the frame again.
+void frameMenuChanged(HWND frame);
+
+// Invalid areas (update.cpp). A canvas window is painted on its frame's
+// canvas by its procedure: a window of a program's class, or a control that
+// paints itself; menus, frame controls and controls with views are not.
+bool isCanvasWindow(HWND hwnd);
+// The canvas windows of a top-level frame, visible ones only, parents
+// before their children, in the order they are painted.
+std::vector<HWND> canvasWindowsOf(HWND frame);
+// Marks *rect (window coordinates; null: all of it) invalid without
+// telling anyone, and the invalid area answered, and taken.
+void markInvalid(HWND hwnd, const RECTL* rect);
+std::optional<RECTL> invalidRectOf(HWND hwnd);
+void takeInvalid(HWND hwnd);
+// The frame's area *rect (frame coordinates) is to be painted again: its
+// background and every canvas window over it.
+void invalidateFrameArea(HWND frame, const RECTL& rect);
+// A canvas window moved, changed size, showed or hid: what it covers and
+// what it covered are painted again.
+void canvasWindowPlaced(HWND hwnd, const RECTL& oldInFrame, bool wasShown);
 
 } // namespace platform::pm

@@ -5,6 +5,7 @@
 // back with WM_CONTROL (notifications) and WM_COMMAND (push buttons).
 #pragma once
 
+#include "platform/pm/gpi.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/pm.h"
 
@@ -64,9 +65,12 @@ constexpr USHORT BN_CLICKED = 1;
 // Statics.
 constexpr ULONG SS_TEXT = 0x0001;
 constexpr ULONG SS_GROUPBOX = 0x0005;
-constexpr ULONG DT_LEFT = 0x0000;
-constexpr ULONG DT_CENTER = 0x0100;
-constexpr ULONG DT_RIGHT = 0x0200;
+// A text's alignment: DT_LEFT, DT_CENTER, DT_RIGHT and DT_TOP, DT_VCENTER,
+// DT_BOTTOM (gpi.h). A text static whose procedure is subclassed is painted
+// on its frame's canvas like a client: its WM_PAINT draws it (the class's
+// own WM_PAINT fills it with its background and draws the text with
+// WinDrawText), and it is painted again when its text, place, font or
+// colours change.
 
 // Entry fields: one line of text. Enter in one is the dialog's.
 constexpr ULONG ES_LEFT = 0x0000;

@@ -15,11 +15,31 @@
 
 namespace platform::pm {
 
+// An icon as a driver shows it: PNG bytes, or else cx x cy pixels.
+struct IconImage {
+    std::vector<BYTE> png;
+    LONG cx = 0, cy = 0;
+    std::vector<ULONG> argb; // 0xAARRGGBB, top row first
+    bool operator==(const IconImage&) const = default;
+};
+
 struct FrameDescription {
     HWND hwnd = 0;
     ULONG frameFlags = 0;
     ULONG style = 0;
     std::string title;
+    // FCF_ICON: the icon of the frame's module and resource id, if it has one.
+    std::optional<IconImage> icon;
+};
+
+// How a frame is shown.
+enum class FrameState { Normal, Minimized, Maximized };
+
+// The sizes of the frame controls the desktop draws, in pixels.
+struct FrameMetrics {
+    LONG menuBarHeight = 0;
+    LONG verticalScrollBarWidth = 0;
+    LONG horizontalScrollBarHeight = 0;
 };
 
 struct ScreenSize {
@@ -110,6 +130,7 @@ enum class ControlKind {
     MultiLineEntry,
     SpinButton,
     ListBox,
+    ScrollBar,
 };
 
 enum class TextAlignment { Left, Centre, Right };
@@ -148,6 +169,13 @@ struct ControlDescription {
     LONG itemCount = 0;                            // list boxes
     LONG selected = -1;                            // list boxes: the selected item, or -1
     LONG top = 0;                                  // list boxes: the item asked for at the top
+    // Scroll bars: value is the position, lower and upper the range; the
+    // thumb shows thumbVisible out of thumbTotal (0 of 0: no size given).
+    bool vertical = false;
+    LONG thumbVisible = 0, thumbTotal = 0;
+    // Its procedure paints it on the frame's canvas, as a client is painted
+    // (a text whose procedure was subclassed): no view of its own shows it.
+    bool paintsItself = false;
 
     bool operator==(const ControlDescription&) const = default;
 };
@@ -287,6 +315,32 @@ class Driver {
     // Asks the desktop to bring a window of its task list to the front and
     // activate it; false when it is no longer listed.
     virtual bool activateDesktopTask(std::uint64_t window) = 0;
+    // The desktop's work area (the screen less its panels, y up) and the
+    // sizes of the frame controls it draws.
+    virtual RECTL workArea() = 0;
+    virtual FrameMetrics frameMetrics() = 0;
+    // A frame minimized, maximized or restored by the program (with
+    // activate: and activated). The desktop's own changes come back through
+    // driverFrameState.
+    virtual void frameStateChanged(HWND frame, FrameState state, bool activate) = 0;
+
+    // A frame's menu bar: set, or placed anew, at `rect` (frame
+    // coordinates; menu 0: the frame has none now); the items of the bar or
+    // of one of its submenus changed; and the window system closing what
+    // the user has open of it (an item was chosen, the menu goes). The
+    // user's actions come back through the driverMenuBar* entry points.
+    virtual void menuBarSet(HWND frame, HWND menu, const RECTL& rect) = 0;
+    virtual void menuBarChanged(HWND frame, HWND menu) = 0;
+    virtual void menuBarClosed(HWND frame) = 0;
+
+    // WinScrollWindow: what `window` shows inside `area` (frame
+    // coordinates, already clipped) moves by (dx, dy), y up. A driver that
+    // keeps the frame's pixels moves them; what they uncover the window
+    // system invalidates itself.
+    virtual void windowScrolled(HWND frame, HWND window, const RECTL& area, LONG dx, LONG dy) = 0;
+    // WinUpdateWindow: a driver that paints from its own events paints what
+    // is invalid in the frame now.
+    virtual void updateNow(HWND frame) = 0;
 
     // Observation hooks for tests.
     virtual void messageSent(const QMSG&) {}
@@ -355,6 +409,29 @@ void driverMouseButton(HWND frame, POINTL inFrame, int button, MouseAction actio
 // The desktop activated a frame of ours (or, with active false, took the
 // activation away, for instance to another program's window).
 void driverFrameActivated(HWND frame, bool active);
+// The desktop minimized, maximized or restored a frame: taken as its state
+// (a maximized frame's new rectangle comes through driverFrameGeometry).
+void driverFrameState(HWND frame, FrameState state);
+// The user closes a frame from the desktop (its title bar's close button,
+// the task list): WM_SYSCOMMAND SC_CLOSE is posted to the frame.
+void driverFrameCloseRequested(HWND frame);
+
+// The user in a frame's menu bar: a submenu opens or closes (the first to
+// open starts the bar's menu, which sends WM_INITMENU for FID_MENU first),
+// an item is chosen (`menu` is the menu window that shows it), or the bar
+// is left with nothing chosen (WM_MENUEND for what is open, then FID_MENU).
+void driverMenuBarOpening(HWND submenu);
+void driverMenuBarClosing(HWND submenu);
+void driverMenuBarChose(HWND menu, USHORT id);
+void driverMenuBarDismissed(HWND frame);
+// The open submenus of a frame's menu bar, outermost first.
+std::vector<HWND> openMenuBarSubmenus(HWND frame);
+
+// The user on a scroll bar: an arrow, the shaft (a page), the thumb
+// dragged (SB_SLIDERTRACK, each move) or let go (SB_SLIDERPOSITION at the
+// position shown), and SB_ENDSCROLL when the button or key is released.
+// Posted, and carried out by the bar's procedure when the queue runs.
+void driverScrollBarAction(HWND bar, USHORT command, SHORT position);
 
 // The user in the popup menu: a submenu opens or closes, an item is chosen
 // (`menu` is the menu window that shows it), F1 on an item, or the whole

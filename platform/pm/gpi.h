@@ -34,15 +34,41 @@ constexpr LONG GPI_OK = 1;
 // Presentation spaces
 
 // Starts painting `hwnd`: answers a presentation space for the window (or
-// `hps` when the caller brings its own) and, in *prclPaint, the area to paint
-// (always the whole window). A paint waiting in the queue for the window is
-// taken as done.
+// `hps` when the caller brings its own) and, in *prclPaint, the area to
+// paint: the bounding rectangle of what was invalidated in the window since
+// its last paint, or the whole window when nothing was (a WM_PAINT the
+// program sends itself, a paint the screen asks for). Drawing is clipped to
+// that area. A paint waiting in the queue for the window is taken as done;
+// the invalid area is taken as painted only when the space draws on the
+// screen (see above), so a sent WM_PAINT loses no pixels.
 HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint);
 BOOL WinEndPaint(HPS hps);
 // A presentation space for the window outside WM_PAINT (HWND_DESKTOP: the screen).
 HPS WinGetPS(HWND hwnd);
 HPS WinGetScreenPS(HWND hwndDesktop);
 BOOL WinReleasePS(HPS hps);
+
+// Paints now, in `hwnd` and the windows inside it, what is invalid there,
+// instead of when the queue is next empty.
+BOOL WinUpdateWindow(HWND hwnd);
+
+// Regions are not kept: an update region handle is always NULLHANDLE.
+using HRGN = LHANDLE;
+constexpr ULONG SW_SCROLLCHILDREN = 0x0001; // not supported: children stay where they are
+constexpr ULONG SW_INVALIDATERGN = 0x0002;
+constexpr LONG RGN_ERROR = 0;
+constexpr LONG RGN_NULL = 1;
+constexpr LONG RGN_RECT = 2;
+// Moves what `hwnd` shows inside *prclScroll (the whole window when null)
+// by (dx, dy) pixels, y up, clipped to *prclClip (the whole window when
+// null): the pixels move on the screen and are not painted again. What an
+// invalid area of the window inside the scrolled rectangle covered moves
+// with it. *prclUpdate (when given) gets the bounding rectangle of what the
+// move uncovered, which SW_INVALIDATERGN invalidates. Answers RGN_NULL when
+// nothing was uncovered, RGN_RECT when something was, RGN_ERROR for a bad
+// window or a region handle.
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip,
+                     HRGN hrgnUpdate, RECTL* prclUpdate, ULONG fs);
 
 // ---------------------------------------------------------------------------
 // Colours and mixes
@@ -93,6 +119,22 @@ LONG GpiQueryMix(HPS hps);
 // Fills [xLeft, xRight) x [yBottom, yTop) with the colour (overpaint,
 // whatever the mix).
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
+
+// Text alignment in WinDrawText's rectangle (and in a static's style).
+constexpr ULONG DT_LEFT = 0x0000;
+constexpr ULONG DT_TOP = 0x0000;
+constexpr ULONG DT_TEXTATTRS = 0x0040; // the space's colour instead of clrFore / clrBack
+constexpr ULONG DT_CENTER = 0x0100;
+constexpr ULONG DT_RIGHT = 0x0200;
+constexpr ULONG DT_VCENTER = 0x0400;
+constexpr ULONG DT_BOTTOM = 0x0800;
+constexpr ULONG DT_ERASERECT = 0x8000; // fill the rectangle with clrBack first
+// Draws one line of text (cchText bytes, -1: up to its NUL) in the current
+// font inside *prcl, aligned as flCmd says, in colour clrFore (a colour of
+// the space's mode). The text is cut at a line break. Answers the number
+// of bytes drawn.
+LONG WinDrawText(HPS hps, LONG cchText, const char* lpchText, const RECTL* prcl, LONG clrFore,
+                 LONG clrBack, ULONG flCmd);
 
 // ---------------------------------------------------------------------------
 // Lines and the current position

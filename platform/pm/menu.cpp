@@ -293,10 +293,23 @@ bool isMenuWindow(HWND hwnd) {
     return findMenuData(hwnd) != nullptr;
 }
 
+USHORT menuIdOf(HWND menu) {
+    Window* w = findWindow(menu);
+    if (!w) return 0;
+    if (isMenuWindow(w->parent))
+        for (const MenuItemView& item : menuItemsOf(w->parent))
+            if (item.submenu == menu) return item.id;
+    return static_cast<USHORT>(w->id);
+}
+
 } // namespace platform::pm
 
 HWND WinLoadMenu(HWND hwndOwner, HMODULE hmod, ULONG idMenu) {
     const platform::pm::MenuTemplate* menu = platform::pm::findMenu(hmod, idMenu);
     if (!menu) return NULLHANDLE;
-    return platform::pm::createMenuFromTemplate(hwndOwner, *menu, FID_MENU);
+    const HWND hwnd = platform::pm::createMenuFromTemplate(hwndOwner, *menu, FID_MENU);
+    // A frame's menu is its menu bar: the frame makes room for it.
+    if (hwnd && WinQueryWindow(hwnd, QW_PARENT) == hwndOwner)
+        platform::pm::frameMenuChanged(hwndOwner);
+    return hwnd;
 }

@@ -118,11 +118,24 @@ HWND menuHoldingItem(HWND hwndMenu, USHORT id);
 
 // True for windows of the internal menu class.
 bool isMenuWindow(HWND hwnd);
+// The id a menu window is known by: the id of the item that holds it (the
+// program may have hung another window under an item), else its own.
+USHORT menuIdOf(HWND menu);
 
 } // namespace platform::pm
 
 // Loads menu `idMenu` of module `hmod` (0: the program). A frame given as
 // owner becomes the menu's parent, so WinWindowFromID(frame, FID_MENU) finds
-// it; a popup menu (owner HWND_OBJECT or HWND_DESKTOP) lives under
-// HWND_OBJECT. Answers NULLHANDLE when there is no such resource.
+// it, and shows it as its menu bar (as FCF_MENU does at creation); a popup
+// menu (owner HWND_OBJECT or HWND_DESKTOP) lives under HWND_OBJECT. Answers
+// NULLHANDLE when there is no such resource.
+//
+// A menu bar's submenus opening send WM_INITMENU (mp1 = MPFROM2SHORT(id,
+// 0), mp2 = the submenu) to the frame, which hands it to its client; the
+// first one is preceded by WM_INITMENU for the bar itself (FID_MENU).
+// Choosing an item closes what is open (WM_MENUEND for each submenu,
+// innermost first, then for FID_MENU) and posts WM_COMMAND (CMDSRC_MENU),
+// WM_SYSCOMMAND or WM_HELP to the frame; MIA_NODISMISS does not keep a bar's
+// menu open. MM_* messages change the bar's items as the popup's, and the bar
+// shows them at once.
 HWND WinLoadMenu(HWND hwndOwner, HMODULE hmod, ULONG idMenu);

@@ -3,6 +3,8 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/accel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_menu_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/null_help.cpp

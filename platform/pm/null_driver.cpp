@@ -214,10 +214,15 @@ void NullDriver::pollEvents() {
     }
 }
 
+// The screen shows the whole frame again: every window on its canvas paints all of itself.
 void NullDriver::paintFrame(HWND frame) {
-    const HWND client = WinWindowFromID(frame, FID_CLIENT);
-    paintInside(frame, 0, [client] {
-        if (client) WinSendMsg(client, WM_PAINT, 0, 0);
+    const std::vector<HWND> windows = canvasWindowsOf(frame);
+    for (HWND w : windows)
+        markInvalid(w, nullptr);
+    takeInvalid(frame);
+    paintInside(frame, 0, [&windows] {
+        for (HWND w : windows)
+            if (WinIsWindow(0, w)) WinSendMsg(w, WM_PAINT, 0, 0);
     });
 }
 
@@ -508,6 +513,82 @@ void NullDriver::releaseKey(KeyEvent key) {
 void NullDriver::typeKey(const KeyEvent& key) {
     pressKey(key);
     releaseKey(key);
+}
+
+} // namespace platform::pm
+
+// ---------------------------------------------------------------------------
+// Frames: states, menu bars, scrolled pixels
+
+namespace platform::pm {
+
+RECTL NullDriver::workArea() {
+    return workArea_.value_or(RECTL{0, 0, screen_.cx, screen_.cy});
+}
+
+void NullDriver::frameStateChanged(HWND frame, FrameState state, bool activate) {
+    ShownFrame& f = frames_[frame];
+    f.state = state;
+    if (activate) f.activated = true;
+}
+
+void NullDriver::menuBarSet(HWND frame, HWND menu, const RECTL& rect) {
+    ShownFrame& f = frames_[frame];
+    f.menuBar = menu;
+    f.menuBarRect = rect;
+}
+
+void NullDriver::menuBarChanged(HWND frame, HWND) {
+    ++frames_[frame].menuBarChanges;
+}
+
+void NullDriver::menuBarClosed(HWND frame) {
+    ++frames_[frame].menuBarCloses;
+}
+
+void NullDriver::windowScrolled(HWND frame, HWND window, const RECTL& area, LONG dx, LONG dy) {
+    frames_[frame].scrolls.push_back(ShownFrame::Scroll{window, area, dx, dy});
+}
+
+void NullDriver::updateNow(HWND frame) {
+    ++frames_[frame].updates;
+}
+
+namespace {
+
+// The submenus from the bar down to `menu` (itself included), outermost first.
+std::vector<HWND> pathFromBar(HWND bar, HWND menu) {
+    std::vector<HWND> path;
+    for (HWND m = menu; m && m != bar && isMenuWindow(m); m = WinQueryWindow(m, QW_PARENT))
+        path.insert(path.begin(), m);
+    return path;
+}
+
+} // namespace
+
+bool NullDriver::openMenuBarSubmenu(HWND frame, USHORT id) {
+    const HWND bar = WinWindowFromID(frame, FID_MENU);
+    MENUITEM mi;
+    if (!bar || !WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&mi)) ||
+        !mi.hwndSubMenu)
+        return false;
+    for (HWND m : pathFromBar(bar, mi.hwndSubMenu))
+        driverMenuBarOpening(m);
+    return true;
+}
+
+bool NullDriver::chooseMenuBarItem(HWND frame, USHORT id) {
+    const HWND bar = WinWindowFromID(frame, FID_MENU);
+    const HWND holder = bar ? menuHoldingItem(bar, id) : NULLHANDLE;
+    if (!holder || !menuChoiceFor(bar, id)) return false;
+    for (HWND m : pathFromBar(bar, holder))
+        driverMenuBarOpening(m);
+    driverMenuBarChose(holder, id);
+    return true;
+}
+
+void NullDriver::leaveMenuBar(HWND frame) {
+    driverMenuBarDismissed(frame);
 }
 
 } // namespace platform::pm

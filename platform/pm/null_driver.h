@@ -48,6 +48,20 @@ struct ShownFrame {
     int paints = 0;
     // What each window of the frame drew at its last paint, in order.
     std::vector<DrawOp> drawn;
+    FrameState state = FrameState::Normal;
+    // Its menu bar (0: none) and where it lies, frame coordinates.
+    HWND menuBar = 0;
+    RECTL menuBarRect;
+    int menuBarChanges = 0; // menuBarChanged calls
+    int menuBarCloses = 0;  // menuBarClosed calls
+    // WinScrollWindow's moves of the frame's pixels, in order.
+    struct Scroll {
+        HWND window = 0;
+        RECTL area; // frame coordinates
+        LONG dx = 0, dy = 0;
+    };
+    std::vector<Scroll> scrolls;
+    int updates = 0; // WinUpdateWindow calls
 };
 
 // What a control shows, as the window system last described it, with a
@@ -71,6 +85,12 @@ struct ShownControl {
 //   x height = ascent / 2; no external leading; fixed pitch for Mono only.
 //   (integer division throughout)
 //
+// Fixed pitch: the Mono kind (Courier, System VIO, System Monospaced);
+// Helv, Tms Rmn and the other faces are proportional.
+//
+// Frame controls: a menu bar 20 pixels high, scroll bars 16 pixels wide
+// (kFrameMetrics). The work area is the whole screen unless a test sets one.
+//
 // System colours: SYSCLR_WINDOW 0xFFFFFF, SYSCLR_OUTPUTTEXT 0x000000,
 // SYSCLR_ACTIVETITLE 0x000080, SYSCLR_ACTIVETITLETEXT 0xFFFFFF,
 // SYSCLR_INACTIVEBORDER 0x808080; any other 0.
@@ -79,13 +99,17 @@ struct ShownControl {
 // from the queue, when a test calls paintFrame, and, once a test asks for
 // it with repaintLikeAScreen, at the next look at the queue after it was
 // shown or changed size (as Qt does by itself). Presentation spaces draw
-// only then, and what they draw is kept per frame (drawing()).
+// only then, and what they draw is kept per frame (drawing()); a window's
+// paint replaces what it drew before, even when it painted only part of
+// itself. WinScrollWindow's moves are kept in order (ShownFrame::scrolls).
 class NullDriver : public Driver {
   public:
     // Waiting moves `clock` forward to the deadline; without a clock nothing
     // can arrive while the queue is empty.
     explicit NullDriver(platform::VirtualClock* clock, ScreenSize screen = {1024, 768})
         : clock_(clock), screen_(screen) {}
+
+    static constexpr FrameMetrics kFrameMetrics{20, 16, 16};
 
     void frameCreated(const FrameDescription& frame) override;
     void frameDestroyed(HWND frame) override;
@@ -140,8 +164,34 @@ class NullDriver : public Driver {
     // No desktop here: the window system lists its own frames.
     std::optional<std::vector<DesktopTask>> desktopTasks() override { return std::nullopt; }
     bool activateDesktopTask(std::uint64_t) override { return false; }
+    RECTL workArea() override;
+    FrameMetrics frameMetrics() override { return kFrameMetrics; }
+    void frameStateChanged(HWND frame, FrameState state, bool activate) override;
+    void menuBarSet(HWND frame, HWND menu, const RECTL& rect) override;
+    void menuBarChanged(HWND frame, HWND menu) override;
+    void menuBarClosed(HWND frame) override;
+    void windowScrolled(HWND frame, HWND window, const RECTL& area, LONG dx, LONG dy) override;
+    void updateNow(HWND frame) override;
+    // The desktop's work area from now on (y up); none: the whole screen.
+    void setWorkArea(std::optional<RECTL> area) { workArea_ = area; }
 
     // ---- Acting like the user: the same entry points the Qt driver feeds.
+
+    // In a frame's menu bar: opens the submenus on the way down to submenu
+    // item `id`, or chooses item `id` (opening the way there first), or
+    // leaves the bar. False when there is no such item, or it cannot be
+    // chosen.
+    bool openMenuBarSubmenu(HWND frame, USHORT id);
+    bool chooseMenuBarItem(HWND frame, USHORT id);
+    void leaveMenuBar(HWND frame);
+    // The desktop closes a frame (its title bar's button), or minimizes,
+    // maximizes or restores it.
+    void closeFromDesktop(HWND frame) { driverFrameCloseRequested(frame); }
+    void setStateFromDesktop(HWND frame, FrameState state) { driverFrameState(frame, state); }
+    // The user on a scroll bar (the position counts for the thumb's commands).
+    void scrollBarAction(HWND bar, USHORT command, SHORT position = 0) {
+        driverScrollBarAction(bar, command, position);
+    }
 
     // A button pressed and released at (x, y) of `hwnd` (its coordinates,
     // y up); a double click is press, release, press (DBLCLK), release.
@@ -252,7 +302,9 @@ class NullDriver : public Driver {
     const std::vector<MessageBoxRequest>& unansweredBoxes() const { return unanswered_; }
     void setScreenSize(ScreenSize screen) { screen_ = screen; }
 
-    // The screen shows the frame again: its client gets WM_PAINT and draws.
+    // The screen shows the frame again: every window painted on its canvas
+    // (the client, a text that paints itself) gets WM_PAINT for all of
+    // itself and draws.
     void paintFrame(HWND frame);
     // From now on a frame shown or resized is painted at the next look at
     // the queue, before what is queued (off by default: message sequences
@@ -320,6 +372,7 @@ class NullDriver : public Driver {
     // those by itself, so this driver does too.
     std::set<HWND> exposed_;
     bool repaintLikeAScreen_ = false;
+    std::optional<RECTL> workArea_;
 };
 
 } // namespace platform::pm

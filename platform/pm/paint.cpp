@@ -168,6 +168,13 @@ PaintSurface* surfaceFor(const PresentationSpace& ps, PaintTarget& target) {
     }
     target.clip =
         RECTL{target.origin.x, target.origin.y, target.origin.x + w->cx, target.origin.y + w->cy};
+    if (ps.paintClip) {
+        const RECTL& c = *ps.paintClip;
+        target.clip.xLeft = std::max(target.clip.xLeft, target.origin.x + c.xLeft);
+        target.clip.yBottom = std::max(target.clip.yBottom, target.origin.y + c.yBottom);
+        target.clip.xRight = std::min(target.clip.xRight, target.origin.x + c.xRight);
+        target.clip.yTop = std::min(target.clip.yTop, target.origin.y + c.yTop);
+    }
     return surface;
 }
 
@@ -208,18 +215,27 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint) {
     Window* w = findWindow(hwnd);
     if (!s.initialized || !w) return NULLHANDLE;
     s.paintPending.erase(hwnd);
-    if (prclPaint) *prclPaint = RECTL{0, 0, w->cx, w->cy};
-    if (PresentationSpace* own = findSpace(hps)) {
+    const RECTL update = invalidRectOf(hwnd).value_or(RECTL{0, 0, w->cx, w->cy});
+    // Painted only where the space draws: a sent WM_PAINT leaves it invalid.
+    const HWND frame = topLevelFrameOf(hwnd);
+    if (frame && currentDriver().paintSurface(frame)) takeInvalid(hwnd);
+    if (prclPaint) *prclPaint = update;
+    HPS answer = hps;
+    if (PresentationSpace* own = findSpace(hps))
         own->hwnd = hwnd;
-        return hps;
-    }
-    return newSpace(hwnd, true);
+    else
+        answer = newSpace(hwnd, true);
+    findSpace(answer)->paintClip = update;
+    return answer;
 }
 
 BOOL WinEndPaint(HPS hps) {
     PresentationSpace* ps = findSpace(hps);
     if (!ps) return FALSE;
-    if (ps->fromBeginPaint) paint().spaces.erase(hps);
+    if (ps->fromBeginPaint)
+        paint().spaces.erase(hps);
+    else
+        ps->paintClip.reset();
     return TRUE;
 }
 
@@ -287,6 +303,50 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     if (PaintSurface* surface = surfaceFor(*ps, target))
         surface->fillRect(target, *prcl, *rgb, kMixOverpaint);
     return TRUE;
+}
+
+LONG WinDrawText(HPS hps, LONG cchText, const char* lpchText, const RECTL* prcl, LONG clrFore,
+                 LONG clrBack, ULONG flCmd) {
+    PresentationSpace* ps = findSpace(hps);
+    if (!ps || !prcl) return 0;
+    std::string_view text;
+    if (lpchText)
+        text = cchText < 0 ? std::string_view(lpchText)
+                           : std::string_view(lpchText, static_cast<std::size_t>(cchText));
+    text = text.substr(0, std::min(text.find('\n'), text.find('\r')));
+    const RECTL& r = *prcl;
+    PaintTarget target;
+    PaintSurface* surface = surfaceFor(*ps, target);
+    if (flCmd & DT_ERASERECT) {
+        const auto back = resolveColor(*ps, clrBack);
+        if (surface && back && r.xRight > r.xLeft && r.yTop > r.yBottom)
+            surface->fillRect(target, r, *back, kMixOverpaint);
+    }
+    if (text.empty()) return 0;
+    const int id = currentFontId(*ps);
+    const FontMeasures& m = measuresOf(id);
+    const LONG width = currentDriver().textWidth(fontOf(id), text);
+    LONG x = r.xLeft;
+    if (flCmd & DT_CENTER)
+        x = r.xLeft + (r.xRight - r.xLeft - width) / 2;
+    else if (flCmd & DT_RIGHT)
+        x = r.xRight - width;
+    LONG y = r.yTop - m.ascent; // DT_TOP
+    if (flCmd & DT_VCENTER)
+        y = r.yBottom + (r.yTop - r.yBottom - (m.ascent + m.descent)) / 2 + m.descent;
+    else if (flCmd & DT_BOTTOM)
+        y = r.yBottom + m.descent;
+    if (surface) {
+        // The text stays inside its rectangle.
+        target.clip.xLeft = std::max(target.clip.xLeft, target.origin.x + r.xLeft);
+        target.clip.yBottom = std::max(target.clip.yBottom, target.origin.y + r.yBottom);
+        target.clip.xRight = std::min(target.clip.xRight, target.origin.x + r.xRight);
+        target.clip.yTop = std::min(target.clip.yTop, target.origin.y + r.yTop);
+        const auto fore = resolveColor(*ps, (flCmd & DT_TEXTATTRS) ? ps->color : clrFore);
+        surface->drawText(target, fontOf(id), POINTL{x, y}, text, fore.value_or(0),
+                          drawingMix(*ps));
+    }
+    return static_cast<LONG>(text.size());
 }
 
 // ---------------------------------------------------------------------------

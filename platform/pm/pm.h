@@ -32,7 +32,11 @@ constexpr ULONG WM_TIMER = 0x0024;
 constexpr ULONG WM_CLOSE = 0x0029;
 constexpr ULONG WM_QUIT = 0x002A;
 constexpr ULONG WM_CONTROL = 0x0030;
-constexpr ULONG WM_INITMENU = 0x0031;
+// Scroll bars tell their owner: mp1 = MPFROMSHORT(bar id), mp2 =
+// MPFROM2SHORT(position, SB_* command) (scrollbar.h).
+constexpr ULONG WM_VSCROLL = 0x0031;
+constexpr ULONG WM_HSCROLL = 0x0032;
+constexpr ULONG WM_INITMENU = 0x0033;
 constexpr ULONG WM_MENUEND = 0x0035;
 constexpr ULONG WM_INITDLG = 0x003B;
 constexpr ULONG WM_FOCUSCHANGE = 0x0045;
@@ -63,17 +67,38 @@ constexpr ULONG FCF_MENU = 0x00000004;
 constexpr ULONG FCF_SIZEBORDER = 0x00000008;
 constexpr ULONG FCF_MINBUTTON = 0x00000010;
 constexpr ULONG FCF_MAXBUTTON = 0x00000020;
+constexpr ULONG FCF_MINMAX = FCF_MINBUTTON | FCF_MAXBUTTON;
+constexpr ULONG FCF_VERTSCROLL = 0x00000040;
+constexpr ULONG FCF_HORZSCROLL = 0x00000080;
 constexpr ULONG FCF_BORDER = 0x00000200;
 constexpr ULONG FCF_TASKLIST = 0x00000800;
 constexpr ULONG FCF_NOBYTEALIGN = 0x00001000;
+constexpr ULONG FCF_ICON = 0x00004000;
 constexpr ULONG FCF_ACCELTABLE = 0x00008000;
 constexpr ULONG FCF_DLGBORDER = 0x00000100;
 
 // System commands (WM_SYSCOMMAND, low word of mp1). The help ones: help.h.
+// The frame's own procedure carries out SC_CLOSE (WM_CLOSE to the frame,
+// which hands it to its client) and SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE
+// (WinSetWindowPos with SWP_MINIMIZE, SWP_MAXIMIZE, SWP_RESTORE). Closing a
+// frame from the desktop (its title bar, the task list) and Alt+F4 post
+// WM_SYSCOMMAND SC_CLOSE to the frame, so a frame subclass decides.
+constexpr USHORT SC_MINIMIZE = 0x8002;
+constexpr USHORT SC_MAXIMIZE = 0x8003;
 constexpr USHORT SC_CLOSE = 0x8004;
+constexpr USHORT SC_RESTORE = 0x8008;
 
-// Frame control ids.
-constexpr ULONG FID_TITLEBAR = 0x8002;
+// Frame control ids: the child windows WinCreateStdWindow makes for the
+// frame creation flags. FID_SYSMENU is a menu (the system commands),
+// FID_TITLEBAR a window whose text is the frame's title (setting either
+// sets both), FID_MINMAX the buttons, FID_MENU (menu.h) the menu bar,
+// FID_VERTSCROLL and FID_HORZSCROLL scroll bars (scrollbar.h) owned by the
+// frame, which hands their WM_VSCROLL and WM_HSCROLL to its client.
+constexpr ULONG FID_SYSMENU = 0x8002;
+constexpr ULONG FID_TITLEBAR = 0x8003;
+constexpr ULONG FID_MINMAX = 0x8004;
+constexpr ULONG FID_VERTSCROLL = 0x8006;
+constexpr ULONG FID_HORZSCROLL = 0x8007;
 constexpr ULONG FID_CLIENT = 0x8008;
 
 // Position record: the frame subclass reads and edits it in WM_ADJUSTFRAMEPOS.
@@ -96,6 +121,15 @@ constexpr ULONG SWP_NOREDRAW = 0x0020;
 constexpr ULONG SWP_NOADJUST = 0x0040;
 constexpr ULONG SWP_ACTIVATE = 0x0080;
 constexpr ULONG SWP_DEACTIVATE = 0x0100;
+// Frames only. A maximized frame covers the desktop's work area; restoring
+// brings back the rectangle it had before. A minimized frame keeps its
+// rectangle. WinQueryWindowPos reports SWP_MINIMIZE or SWP_MAXIMIZE in fl
+// while the frame is so, whoever made it so (the program or the desktop).
+// None of them activates the frame unless SWP_ACTIVATE is given too;
+// minimizing the active frame deactivates it.
+constexpr ULONG SWP_MINIMIZE = 0x0400;
+constexpr ULONG SWP_MAXIMIZE = 0x0800;
+constexpr ULONG SWP_RESTORE = 0x1000;
 
 // What WM_CREATE carries in mp2.
 struct CREATESTRUCT {
@@ -171,6 +205,21 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id);
 // procedure first, which may change the record.
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp);
+
+// A frame's client rectangle from a frame rectangle (fClient TRUE), or the
+// frame rectangle around a client rectangle (FALSE), in whatever
+// coordinates *prcl is in: the border, the title bar, the menu bar and the
+// scroll bars the frame has now are counted. FALSE for a window that is no
+// frame (the rectangle stays as it was).
+BOOL WinCalcFrameRect(HWND hwndFrame, RECTL* prcl, BOOL fClient);
+
+// Where the desktop would put a new sizeable window: about two thirds of
+// the work area (the screen less the desktop's panels) in each direction,
+// at least 320 x 200 where the work area allows, with its top left corner
+// cascading from the work area's top left by 24 pixels per call, back to
+// the corner when the next step would leave the work area. pswp gets x, y,
+// cx, cy (y up, as always) and fl = SWP_MOVE | SWP_SIZE.
+BOOL WinQueryTaskSizePos(HAB hab, ULONG flReserved, SWP* pswp);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinIsWindowVisible(HWND hwnd);
@@ -178,6 +227,12 @@ BOOL WinIsWindowVisible(HWND hwnd);
 BOOL WinIsWindowShowing(HWND hwnd);
 BOOL WinSetWindowText(HWND hwnd, const char* pszText);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
+// Marks *prcl of the window (the whole window when null) as to be painted;
+// the windows inside it too, unless the window has WS_CLIPCHILDREN and
+// fIncludeChildren is FALSE. Windows shown by views of their own (controls,
+// menus, frame controls) are left out. The window gets WM_PAINT when the
+// queue is next empty (or at WinUpdateWindow); WinBeginPaint answers the
+// bounding rectangle of what was invalidated.
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 
 // The screen in pixels.

@@ -10,17 +10,6 @@
 namespace platform::pm {
 namespace {
 
-// The id a menu window is known by: the id of the item that holds it (the
-// program may have hung another window under an item), else its own.
-USHORT menuIdOf(HWND menu) {
-    Window* w = findWindow(menu);
-    if (!w) return 0;
-    if (isMenuWindow(w->parent))
-        for (const MenuItemView& item : menuItemsOf(w->parent))
-            if (item.submenu == menu) return item.id;
-    return static_cast<USHORT>(w->id);
-}
-
 void tellOwner(HWND owner, ULONG msg, HWND menu) {
     Window* o = findWindow(owner);
     if (!o || o->destroying) return;
@@ -63,6 +52,7 @@ void closePopupMenu() {
 
 void menuChanged(HWND menu) {
     if (inPopup(menu) && state().driver) state().driver->popupMenuChanged(menu);
+    menuBarMenuChanged(menu);
 }
 
 HWND openPopupMenu() {

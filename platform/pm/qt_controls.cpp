@@ -10,6 +10,7 @@
 #include "platform/pm/font_names.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/qt_paint.h"
+#include "platform/pm/scrollbar.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,9 +22,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -99,6 +102,12 @@ class QtControls::KeyFilter final : public QObject {
         const QVariant control = watched->property("veltrixControl");
         if (event->type() == QEvent::FocusIn && control.isValid())
             driverControlFocused(handleOf(control));
+        // An arrow or the shaft let go: the end of that scrolling (a
+        // dragged thumb's end comes with its release).
+        if (event->type() == QEvent::MouseButtonRelease && control.isValid())
+            if (auto* bar = qobject_cast<QScrollBar*>(watched); bar && !bar->isSliderDown())
+                driverScrollBarAction(handleOf(control), SB_ENDSCROLL,
+                                      static_cast<SHORT>(bar->value()));
         if (event->type() == QEvent::Resize && !control.isValid()) {
             const QVariant frame = watched->property("veltrixFrame");
             if (frame.isValid()) owner_.framePlaced(handleOf(frame));
@@ -207,6 +216,39 @@ QWidget* QtControls::makeWidget(const ControlDescription& d, QWidget* parent) {
         return e;
     }
     case ControlKind::SpinButton: return new SpinWidget(hwnd, parent);
+    case ControlKind::ScrollBar: {
+        auto* bar = new QScrollBar(d.vertical ? Qt::Vertical : Qt::Horizontal, parent);
+        bar->setFocusPolicy(Qt::NoFocus);
+        // Its context menu would set the value behind the owner's back.
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
+        // The bar moves when its owner says so: the user's action is
+        // posted and the thumb shown where the bar's state has it, except
+        // while it is dragged, when it follows the pointer.
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, [this, hwnd, bar](int action) {
+            auto it = views_.find(hwnd);
+            if (it == views_.end() || it->second->applying) return;
+            USHORT command = 0;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: command = SB_LINEUP; break;
+            case QAbstractSlider::SliderSingleStepAdd: command = SB_LINEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: command = SB_PAGEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: command = SB_PAGEDOWN; break;
+            case QAbstractSlider::SliderMove: command = SB_SLIDERTRACK; break;
+            default: break;
+            }
+            const int wanted = bar->sliderPosition();
+            if (!bar->isSliderDown())
+                bar->setSliderPosition(static_cast<int>(it->second->shown.value));
+            if (command) driverScrollBarAction(hwnd, command, static_cast<SHORT>(wanted));
+        });
+        QObject::connect(bar, &QAbstractSlider::sliderReleased, [this, hwnd, bar] {
+            const auto at = static_cast<SHORT>(bar->sliderPosition());
+            driverScrollBarAction(hwnd, SB_SLIDERPOSITION, at);
+            driverScrollBarAction(hwnd, SB_ENDSCROLL, at);
+            if (auto it = views_.find(hwnd); it != views_.end()) apply(hwnd, *it->second);
+        });
+        return bar;
+    }
     case ControlKind::ListBox: {
         auto* l = new QListWidget(parent);
         l->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -298,6 +340,22 @@ void QtControls::apply(HWND, View& v) {
     } else if (auto* s = dynamic_cast<SpinWidget*>(widget)) {
         if (s->value() != d.value) s->setValue(d.value);
         s->setFieldReadOnly(d.readOnly);
+    } else if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
+        const int lower = static_cast<int>(d.lower), upper = static_cast<int>(d.upper);
+        const long long range = static_cast<long long>(upper) - lower;
+        // Qt's thumb is page / (range + page) of the shaft: the page that
+        // makes it visible / total.
+        long long page = std::max<long long>(1, range / 10);
+        if (d.thumbTotal > 0) {
+            page = d.thumbTotal > d.thumbVisible
+                       ? std::max<long long>(1, static_cast<long long>(d.thumbVisible) * range /
+                                                    (d.thumbTotal - d.thumbVisible))
+                       : std::max<long long>(1, range * 1000);
+        }
+        if (bar->minimum() != lower || bar->maximum() != upper) bar->setRange(lower, upper);
+        bar->setPageStep(static_cast<int>(std::min<long long>(page, 1 << 30)));
+        if (!bar->isSliderDown() && bar->value() != d.value)
+            bar->setValue(static_cast<int>(d.value));
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (selectedRow(*list) != d.selected) {
             if (d.selected == LIT_NONE) {
@@ -312,7 +370,9 @@ void QtControls::apply(HWND, View& v) {
             v.top = d.top;
         }
     }
-    if (widget->isVisibleTo(frameWidget) != d.visible) widget->setVisible(d.visible);
+    // A control that paints itself is shown on the frame's canvas instead.
+    const bool visible = d.visible && !d.paintsItself;
+    if (widget->isVisibleTo(frameWidget) != visible) widget->setVisible(visible);
     v.applying = false;
 }
 

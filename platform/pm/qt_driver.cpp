@@ -11,6 +11,7 @@
 #include "platform/pm/qt_input.h"
 #include "platform/pm/qt_menu.h"
 #include "platform/pm/qt_switch_list.h"
+#include "platform/pm/qt_menu_bar.h"
 #include "platform/pm/qt_x11.h"
 #include "platform/pm/null_driver.h"
 
@@ -18,6 +19,11 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -183,9 +189,10 @@ class QtFrame final : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override {
-        // The desktop asks to close (task list, window manager): the program decides.
+        // The desktop asks to close (title bar, task list): the frame's
+        // procedure decides, as for its system menu's Close.
         event->ignore();
-        WinPostMsg(hwnd_, WM_CLOSE, 0, 0);
+        driverFrameCloseRequested(hwnd_);
     }
 
     bool event(QEvent* event) override {
@@ -226,9 +233,9 @@ class QtFrame final : public QWidget {
     // what it drew then. Either way the screen gets the frame's canvas.
     void paintEvent(QPaintEvent* event) override {
         const QRegion region = event->region();
-        const bool asked = !stale_ && (region - requested_).isEmpty();
+        const bool exposed = !(region - requested_).isEmpty();
         requested_ -= region;
-        if (!asked || !canvasFits()) record(region);
+        if (exposed || stale_ || !canvasFits()) record(region, exposed);
         QPainter painter(this);
         painter.drawImage(0, 0, canvas_);
     }
@@ -236,17 +243,81 @@ class QtFrame final : public QWidget {
     void changeEvent(QEvent* event) override {
         // The frame's own background comes from the palette.
         if (event->type() == QEvent::PaletteChange) shownWhole_ = false;
+        if (event->type() == QEvent::WindowStateChange && !applyingState_) {
+            const Qt::WindowStates now = windowState();
+            driverFrameState(hwnd_, (now & Qt::WindowMinimized)   ? FrameState::Minimized
+                                    : (now & Qt::WindowMaximized) ? FrameState::Maximized
+                                                                  : FrameState::Normal);
+        }
         QWidget::changeEvent(event);
     }
 
     void resizeEvent(QResizeEvent*) override {
         ++sizeChanges_;
         stale_ = true;
+        // Painted again whole at the new size.
+        for (HWND w : canvasWindowsOf(hwnd_))
+            markInvalid(w, nullptr);
+        markInvalid(hwnd_, nullptr);
         shownWhole_ = false; // its steps were placed for the old height
         reportGeometry();
     }
 
   public:
+    // Shown minimized, maximized or normal, as the window system says: a
+    // hidden frame only takes the state, which it shows with.
+    void applyState(FrameState state, bool activate) {
+        applyingState_ = true;
+        setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        const Qt::WindowState wanted = state == FrameState::Minimized   ? Qt::WindowMinimized
+                                       : state == FrameState::Maximized ? Qt::WindowMaximized
+                                                                        : Qt::WindowNoState;
+        if (!isVisible())
+            setWindowState(wanted);
+        else if (state == FrameState::Minimized)
+            showMinimized();
+        else if (state == FrameState::Maximized)
+            showMaximized();
+        else
+            showNormal();
+        applyingState_ = false;
+    }
+
+    // WinScrollWindow: the canvas's pixels inside `area` (frame
+    // coordinates) move by (dx, dy), y up; the screen gets the moved ones.
+    void scroll(const RECTL& area, LONG dx, LONG dy) {
+        // Without a canvas of the frame's size a whole paint comes anyway.
+        if (!canvasFits()) return;
+        const QRect a(area.xLeft, height() - area.yTop, area.xRight - area.xLeft,
+                      area.yTop - area.yBottom);
+        const QRect to = a.intersected(a.translated(dx, -dy)).intersected(rect());
+        shownWhole_ = false; // the recording no longer says what the canvas shows
+        if (to.isEmpty()) return;
+        const QRect from = to.translated(-dx, dy);
+        const qreal ratio = canvas_.devicePixelRatio();
+        QImage moved = canvas_.copy(QRect((QPointF(from.topLeft()) * ratio).toPoint(),
+                                          (QSizeF(from.size()) * ratio).toSize()));
+        moved.setDevicePixelRatio(ratio);
+        {
+            QPainter p(&canvas_);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(to.topLeft(), moved);
+        }
+        requested_ += to;
+        update(to);
+    }
+
+    const QImage& canvas() const { return canvas_; }
+
+    // WinUpdateWindow: what is invalid is painted now.
+    void updateNow() {
+        if (!isVisible()) return;
+        bool due = stale_ || invalidRectOf(hwnd_).has_value();
+        for (HWND w : canvasWindowsOf(hwnd_))
+            due = due || invalidRectOf(w).has_value();
+        if (due) record();
+    }
+
     // The window system invalidated the frame: its WM_PAINT runs once the
     // events in hand are handled (a hidden frame's when it shows).
     void invalidate() {
@@ -263,59 +334,100 @@ class QtFrame final : public QWidget {
     }
 
   private:
-    // Runs WM_PAINT into a new recording and has Qt repaint where it differs
-    // from the one shown, apart from the region being painted now. The
-    // client's presentation spaces draw into the recording while its
-    // WM_PAINT runs, and nowhere once it returns.
-    void record(const QRegion& paintingNow = QRegion()) {
+    // A frame rectangle (y up) in the widget's coordinates.
+    QRect qtRect(const RECTL& r) const {
+        return QRect(r.xLeft, height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+    }
+
+    // Runs WM_PAINT of the frame's canvas windows with something invalid
+    // into a new recording and draws it on the canvas where it was invalid;
+    // the screen gets the pixels that changed, apart from the region being
+    // painted now. Exposed (or never drawn): every window paints all of
+    // itself, and when the recording of the last such paint still says what
+    // the canvas shows, only where the two differ is drawn. The windows'
+    // presentation spaces draw into the recording while their WM_PAINT runs,
+    // and nowhere once it returns.
+    void record(const QRegion& paintingNow = QRegion(), bool exposed = false) {
         stale_ = false;
         const int sizeChanges = sizeChanges_;
+        const bool fitted = canvasFits();
+        const std::vector<HWND> windows = canvasWindowsOf(hwnd_);
+        if (exposed || !fitted) {
+            for (HWND w : windows)
+                markInvalid(w, nullptr);
+            // The frame's own background only where the canvas may not show it.
+            if (!fitted || !shownWhole_) markInvalid(hwnd_, nullptr);
+        }
+        QRegion areas;
+        bool whole = true; // every window paints all of itself
+        std::vector<HWND> due;
+        for (HWND w : windows) {
+            const auto r = invalidRectOf(w);
+            const Window* ww = findWindow(w);
+            if (!r || !ww) {
+                whole = false;
+                continue;
+            }
+            due.push_back(w);
+            const POINTL o = originInFrame(w);
+            areas +=
+                qtRect(RECTL{o.x + r->xLeft, o.y + r->yBottom, o.x + r->xRight, o.y + r->yTop});
+            if (!(*r == RECTL{0, 0, ww->cx, ww->cy})) whole = false;
+        }
+        QRegion background;
+        if (const auto r = invalidRectOf(hwnd_)) {
+            background = qtRect(*r);
+            takeInvalid(hwnd_);
+        }
         PaintRecording next(
             [this](const FontRequest& font, POINTL at, std::string_view text, std::size_t from) {
                 return painting_.fonts.textReach(font, at, text, from);
             });
-        if (HWND client = WinWindowFromID(hwnd_, FID_CLIENT)) {
+        {
             const HWND outerFrame = painting_.frame;
             PaintSurface* outerSurface = painting_.surface;
             painting_.frame = hwnd_;
             painting_.surface = &next;
-            WinSendMsg(client, WM_PAINT, 0, 0);
+            for (HWND w : due)
+                if (findWindow(w)) WinSendMsg(w, WM_PAINT, 0, 0);
             painting_.frame = outerFrame;
             painting_.surface = outerSurface;
         }
-        const bool whole = !shownWhole_ || sizeChanges != sizeChanges_ || !canvasFits();
+        const bool resized = sizeChanges != sizeChanges_;
+        const bool newCanvas = !canvasFits();
         QRegion redraw;
-        if (whole) {
-            if (!canvasFits()) {
-                // At the screen's own resolution, drawn in the frame's pixels.
-                const qreal ratio = devicePixelRatioF();
-                canvas_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
-                canvas_.setDevicePixelRatio(ratio);
-            }
+        if (newCanvas) {
+            // At the screen's own resolution, drawn in the frame's pixels.
+            const qreal ratio = devicePixelRatioF();
+            canvas_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+            canvas_.setDevicePixelRatio(ratio);
             redraw = rect();
-        } else {
+        } else if (whole && shownWhole_ && fitted && !resized) {
             for (const RECTL& r : next.differencesFrom(shown_))
-                redraw += QRect(r.xLeft, height() - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
-            redraw &= rect();
+                redraw += qtRect(r);
+            redraw += background;
+        } else {
+            redraw = areas + background;
         }
+        redraw &= rect();
         // What the canvas holds there, to send only the pixels that change
         // (where its pixels are the frame's).
         const bool samePixels = canvas_.devicePixelRatio() == 1.0;
         std::vector<std::pair<QRect, QImage>> before;
-        if (!whole && samePixels)
+        if (!newCanvas && samePixels)
             for (const QRect& r : redraw)
                 before.emplace_back(r, canvas_.copy(r));
         paintCanvas(next, redraw);
         QRegion changed;
-        if (whole) changed = rect();
-        if (!whole && !samePixels) changed = redraw;
+        if (newCanvas || !samePixels) changed = redraw;
         for (const auto& [r, old] : before)
             changed += changedPixels(old, r);
 
-        shown_ = std::move(next);
-        // Resized meanwhile: the recording was made for the old size.
-        shownWhole_ = sizeChanges == sizeChanges_;
-        if (!shownWhole_) stale_ = true;
+        // The recording says what the canvas shows only after a whole paint
+        // at this size.
+        if (whole) shown_ = std::move(next);
+        shownWhole_ = whole && !resized;
+        if (resized) stale_ = true;
         changed -= paintingNow; // shown from the canvas anyway
         if (changed.isEmpty()) return;
         requested_ += changed;
@@ -415,6 +527,7 @@ class QtFrame final : public QWidget {
     QtPainting& painting_;
     QtInput& input_;
     bool applying_ = false;
+    bool applyingState_ = false;
 
     PaintRecording shown_{nullptr}; // what the canvas shows (once shownWhole_)
     QImage canvas_;                 // the frame's pixels, as the screen gets them
@@ -538,6 +651,19 @@ class HeadlessDriver final : public NullDriver {
 class QtDriver;
 // The driver in use, for the end that follows a lost display.
 QtDriver* liveDriver = nullptr;
+// An icon resource as an image: PNG bytes, or its pixels.
+QImage imageOf(const IconImage& icon) {
+    if (!icon.png.empty())
+        return QImage::fromData(icon.png.data(), static_cast<int>(icon.png.size()), "PNG");
+    if (icon.cx <= 0 || icon.cy <= 0 ||
+        icon.argb.size() != static_cast<std::size_t>(icon.cx) * static_cast<std::size_t>(icon.cy))
+        return QImage();
+    QImage image(icon.cx, icon.cy, QImage::Format_ARGB32);
+    for (LONG y = 0; y < icon.cy; ++y)
+        for (LONG x = 0; x < icon.cx; ++x)
+            image.setPixel(x, y, icon.argb[static_cast<std::size_t>(y * icon.cx + x)]);
+    return image;
+}
 
 class QtDriver final : public Driver {
   public:
@@ -563,6 +689,8 @@ class QtDriver final : public Driver {
         popup_ = std::make_unique<QtPopupMenu>();
         controls_ =
             std::make_unique<QtControls>([this](HWND frame) -> QWidget* { return find(frame); });
+        menuBars_ =
+            std::make_unique<QtMenuBars>([this](HWND frame) -> QWidget* { return find(frame); });
         termination_ = std::make_unique<TerminationWatch>();
         clipboard_ = std::make_unique<QtClipboard>();
         pointer_ = std::make_unique<QtPointer>();
@@ -586,6 +714,7 @@ class QtDriver final : public Driver {
         for (auto& [h, f] : frames_)
             delete f;
         frames_.clear();
+        menuBars_.reset();
         controls_.reset();
         pointer_.reset();
         clipboard_.reset();
@@ -599,12 +728,17 @@ class QtDriver final : public Driver {
     void frameCreated(const FrameDescription& frame) override {
         auto* w = new QtFrame(frame.hwnd, frame.frameFlags, painting_, *input_);
         w->setWindowTitle(QString::fromLocal8Bit(frame.title.c_str()));
+        if (frame.icon) {
+            const QImage image = imageOf(*frame.icon);
+            if (!image.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+        }
         frames_[frame.hwnd] = w;
     }
 
     void frameDestroyed(HWND frame) override {
         auto it = frames_.find(frame);
         if (it == frames_.end()) return;
+        menuBars_->frameGone(frame);
         input_->forget(frame);
         it->second->hide();
         it->second->deleteLater();
@@ -614,6 +748,7 @@ class QtDriver final : public Driver {
     void frameGeometryChanged(HWND frame, LONG x, LONG y, LONG cx, LONG cy) override {
         if (QtFrame* w = find(frame)) w->placeAt(x, y, cx, cy);
         controls_->framePlaced(frame);
+        menuBars_->framePlaced(frame);
     }
 
     void frameVisibilityChanged(HWND frame, bool visible, bool activate) override {
@@ -675,6 +810,46 @@ class QtDriver final : public Driver {
 
     bool activateDesktopTask(std::uint64_t window) override {
         return x11ActivateTask(window, find(WinQueryActiveWindow(HWND_DESKTOP)));
+    }
+
+    RECTL workArea() override {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return {};
+        const QRect a = screen->availableGeometry();
+        const int h = screen->geometry().height();
+        return RECTL{a.left(), h - (a.top() + a.height()), a.left() + a.width(), h - a.top()};
+    }
+
+    // The style's scroll bar width and the height of a menu bar in the
+    // application's font, measured once.
+    FrameMetrics frameMetrics() override {
+        if (metrics_.menuBarHeight == 0) {
+            QMenuBar probe;
+            probe.setNativeMenuBar(false);
+            probe.addAction(QStringLiteral("File"));
+            metrics_.menuBarHeight = std::max(1, probe.sizeHint().height());
+            const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            metrics_.verticalScrollBarWidth = std::max(1, extent);
+            metrics_.horizontalScrollBarHeight = std::max(1, extent);
+        }
+        return metrics_;
+    }
+
+    void frameStateChanged(HWND frame, FrameState state, bool activate) override {
+        if (QtFrame* w = find(frame)) w->applyState(state, activate);
+    }
+
+    void menuBarSet(HWND frame, HWND menu, const RECTL& rect) override {
+        menuBars_->set(frame, menu, rect);
+    }
+    void menuBarChanged(HWND frame, HWND menu) override { menuBars_->changed(frame, menu); }
+    void menuBarClosed(HWND frame) override { menuBars_->closed(frame); }
+
+    void windowScrolled(HWND frame, HWND, const RECTL& area, LONG dx, LONG dy) override {
+        if (QtFrame* w = find(frame)) w->scroll(area, dx, dy);
+    }
+    void updateNow(HWND frame) override {
+        if (QtFrame* w = find(frame)) w->updateNow();
     }
 
     void popupMenuShown(const PopupMenuRequest& request) override { popup_->show(request); }
@@ -841,6 +1016,8 @@ class QtDriver final : public Driver {
     std::unique_ptr<QtControls> controls_;
     std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<QtPointer> pointer_;
+    std::unique_ptr<QtMenuBars> menuBars_;
+    FrameMetrics metrics_;
     QPointer<QtFrame> tracked_;
     QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;
@@ -851,6 +1028,11 @@ class QtDriver final : public Driver {
 
 std::unique_ptr<Driver> makeQtDriver() {
     return std::make_unique<QtDriver>();
+}
+
+QImage qtFrameCanvas(HWND frame) {
+    auto* w = static_cast<QtFrame*>(qtFrameWidget(frame));
+    return w ? w->canvas() : QImage();
 }
 
 QWidget* qtFrameWidget(HWND frame) {

@@ -5,11 +5,15 @@
 
 #include "platform/base_types.h"
 
+class QImage;
 class QWidget;
 
 namespace platform::pm {
 
 // The frame's widget while the Qt driver shows it; nullptr on other drivers.
 QWidget* qtFrameWidget(HWND frame);
+// For tests: the pixels the frame keeps for the screen, as they are now
+// (without painting anything); a null image when there is none.
+QImage qtFrameCanvas(HWND frame);
 
 } // namespace platform::pm

@@ -26,11 +26,7 @@
 #include <vector>
 
 namespace platform::pm {
-namespace {
 
-QtPopupMenu* currentPopup = nullptr;
-
-// "~" marks the mnemonic; a literal "&" must not become one.
 QString qtMenuText(const std::string& text) {
     QString out;
     for (const QChar c : QString::fromLocal8Bit(text.c_str())) {
@@ -44,11 +40,15 @@ QString qtMenuText(const std::string& text) {
     return out;
 }
 
-QString plainText(const std::string& text) {
+QString qtMenuPlainText(const std::string& text) {
     QString out = QString::fromLocal8Bit(text.c_str());
     out.remove('~');
     return out;
 }
+
+namespace {
+
+QtPopupMenu* currentPopup = nullptr;
 
 QChar mnemonicOf(const std::string& text) {
     const auto at = text.find('~');
@@ -223,7 +223,7 @@ class QtMenuView final : public QMenu {
         if (item.style & MIS_STATIC) {
             if (auto* label =
                     qobject_cast<QLabel*>(static_cast<QWidgetAction*>(e.action)->defaultWidget()))
-                label->setText(plainText(item.text));
+                label->setText(qtMenuPlainText(item.text));
             return;
         }
         e.action->setText(qtMenuText(item.text));
@@ -251,7 +251,7 @@ class QtMenuView final : public QMenu {
                 e.action = addSeparator();
             } else if (item.style & MIS_STATIC) {
                 auto* hint = new QWidgetAction(this);
-                auto* label = new QLabel(plainText(item.text));
+                auto* label = new QLabel(qtMenuPlainText(item.text));
                 label->setContentsMargins(24, 2, 12, 2);
                 // A hint reads as text, not as an item that is switched off.
                 QPalette palette = label->palette();
@@ -311,7 +311,7 @@ class QtMenuView final : public QMenu {
                 });
                 column->addWidget(e.box);
             } else if (!(item.style & MIS_SEPARATOR)) {
-                column->addWidget(new QLabel(plainText(item.text)));
+                column->addWidget(new QLabel(qtMenuPlainText(item.text)));
             }
             entries_.push_back(e);
             update(entries_.back(), item);

@@ -8,11 +8,20 @@
 #include <map>
 #include <memory>
 
+#include <QString>
+
+#include <string>
+
 class QWidget;
 
 namespace platform::pm {
 
 class QtMenuView;
+
+// An item's text for Qt: "~" marks the mnemonic, and a literal "&" must not
+// become one; and the text without its mnemonic mark.
+QString qtMenuText(const std::string& text);
+QString qtMenuPlainText(const std::string& text);
 
 class QtPopupMenu {
   public:

@@ -33,8 +33,8 @@ TEST_F(ModuleHandle, FindsALoadedModuleByItsName) {
         APIRET rc;
     } others[] = {
         {"PROBEMO", ERROR_MOD_NOT_FOUND}, {"VELTLOG", ERROR_MOD_NOT_FOUND},
-        {"", ERROR_MOD_NOT_FOUND},        {"dir/PROBEMOD", ERROR_MOD_NOT_FOUND},
-        {nullptr, ERROR_MOD_NOT_FOUND},
+        {"", ERROR_INVALID_NAME},         {"dir/PROBEMOD", ERROR_INVALID_NAME},
+        {nullptr, ERROR_INVALID_NAME},
     };
     for (const Row& r : others) {
         hmod = 7;
@@ -47,17 +47,17 @@ TEST_F(ModuleHandle, FindsALoadedModuleByItsName) {
     EXPECT_EQ(DosQueryModuleHandle("PROBEMOD", &hmod), ERROR_MOD_NOT_FOUND) << "freed";
 }
 
-TEST_F(ModuleHandle, LoadedTwiceTheEarlierLoadAnswersUntilItIsFreed) {
+TEST_F(ModuleHandle, LoadedTwiceItIsOneModuleUntilFreedTwice) {
     char failName[32] = {};
     HMODULE first = NULLHANDLE, second = NULLHANDLE, hmod = NULLHANDLE;
     ASSERT_EQ(DosLoadModule(failName, sizeof failName, "PROBEMOD", &first), NO_ERROR);
     ASSERT_EQ(DosLoadModule(failName, sizeof failName, "probemod", &second), NO_ERROR);
-    ASSERT_NE(first, second);
+    ASSERT_EQ(first, second) << "the same module, counted";
     EXPECT_EQ(DosQueryModuleHandle("PROBEMOD", &hmod), NO_ERROR);
     EXPECT_EQ(hmod, first);
     ASSERT_EQ(DosFreeModule(first), NO_ERROR);
-    EXPECT_EQ(DosQueryModuleHandle("PROBEMOD", &hmod), NO_ERROR);
-    EXPECT_EQ(hmod, second);
+    EXPECT_EQ(DosQueryModuleHandle("PROBEMOD", &hmod), NO_ERROR) << "still loaded once";
+    EXPECT_EQ(hmod, first);
     ASSERT_EQ(DosFreeModule(second), NO_ERROR);
     EXPECT_EQ(DosQueryModuleHandle("PROBEMOD", &hmod), ERROR_MOD_NOT_FOUND);
 }

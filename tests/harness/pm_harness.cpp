@@ -9,7 +9,7 @@ namespace platform::pm {
 void PrintTo(const ControlDescription& d, std::ostream* out) {
     const char* kinds[] = {"push button", "check box",   "radio button",     "text",
                            "group box",   "entry field", "multi-line entry", "spin button",
-                           "list box"};
+                           "list box",    "scroll bar"};
     const char* alignments[] = {"left", "centre", "right"};
     const auto colour = [](const std::optional<ULONG>& c) {
         std::ostringstream s;
@@ -30,7 +30,8 @@ void PrintTo(const ControlDescription& d, std::ostream* out) {
          << (d.verticalScrollBar ? ", v-scroll" : "") << (d.horizontalScrollBar ? ", h-scroll" : "")
          << ", limit " << d.textLimit << ", value " << d.value << " in " << d.lower << ".."
          << d.upper << ", items " << d.itemCount << " selected " << d.selected << " top " << d.top
-         << "}";
+         << (d.vertical ? ", vertical" : "") << ", thumb " << d.thumbVisible << "/" << d.thumbTotal
+         << (d.paintsItself ? ", paints itself" : "") << "}";
 }
 
 } // namespace platform::pm

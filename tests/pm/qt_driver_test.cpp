@@ -94,13 +94,19 @@ TEST_F(QtDriverTest, ATitledFramesWindowLeavesItsTitleBandToTheWindowManager) {
     WinDestroyWindow(titled);
 }
 
-TEST_F(QtDriverTest, ClosingFromTheDesktopPostsCloseToTheFrame) {
+// As from the system menu: the frame's procedure (or its subclass) hears
+// SC_CLOSE, and its own answer is WM_CLOSE, which reaches the client.
+TEST_F(QtDriverTest, ClosingFromTheDesktopAsksTheFrameWithItsCloseCommand) {
     QWidget* w = topLevelTitled("Strip ");
     ASSERT_NE(w, nullptr);
     w->close();
     QMSG m;
     ASSERT_TRUE(WinGetMsg(hab_, &m, NULLHANDLE, 0, 0));
     EXPECT_EQ(m.hwnd, frame_);
+    EXPECT_EQ(m.msg, WM_SYSCOMMAND);
+    EXPECT_EQ(SHORT1FROMMP(m.mp1), SC_CLOSE);
+    WinDispatchMsg(hab_, &m);
+    ASSERT_TRUE(WinGetMsg(hab_, &m, NULLHANDLE, 0, 0));
     EXPECT_EQ(m.msg, WM_CLOSE);
     WinDispatchMsg(hab_, &m);
     EXPECT_TRUE(closeHeard);
