@@ -5,8 +5,10 @@
 
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/memory.h"
 #include "platform/pm/clipboard.h"
 #include "platform/pm/file_dialog.h"
+#include "platform/pm/pointer.h"
 #include "resources/veltlog_ids.h"
 #include "shared/messages.h"
 #include "shared/product.h"
@@ -57,6 +59,20 @@ bool mayWrite(HWND client, const char* file) {
                          MB_YESNO | MB_INFORMATION) == MBID_YES;
 }
 
+// Writes the file whole or not at all (what DosOpen's replacing gives).
+APIRET writeWhole(const char* file, const std::string& text) {
+    HFILE hf = 0;
+    ULONG action = 0;
+    APIRET rc = DosOpen(file, &hf, &action, 0, FILE_NORMAL,
+                        OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                        OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr);
+    if (rc != NO_ERROR) return rc;
+    ULONG written = 0;
+    const APIRET wrc = DosWrite(hf, text.data(), static_cast<ULONG>(text.size()), &written);
+    rc = DosClose(hf);
+    return wrc != NO_ERROR ? wrc : rc;
+}
+
 } // namespace
 
 void LogFile_Save(HWND client) {
@@ -75,7 +91,7 @@ void LogFile_Save(HWND client) {
     const std::string text = LogText_SavedFile(LogWindow_Store(), extremaText(), local);
     // The file is written whole or not at all: a full disk leaves the old
     // one as it was, and says so.
-    const APIRET rc = DosWriteFileReplacing(file, text.data(), static_cast<ULONG>(text.size()));
+    const APIRET rc = writeWhole(file, text);
     waitPointer(false);
     if (rc == ERROR_ACCESS_DENIED || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND)
         tell(client, file, kAccessErrorText);

@@ -6,6 +6,7 @@
 #include "platform/pm/help.h"
 #include "platform/pm/input.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/pointer.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/scrollbar.h"
 #include "resources/veltlog_ids.h"
@@ -159,7 +160,8 @@ void paint(HWND client) {
         const LineRange lines = LogView_LinesIn(v, count, update.yTop, update.yBottom);
         for (std::size_t i = lines.first; i < lines.end; ++i) {
             const std::string_view text = store().line(i);
-            POINTL at{v.charWidth - v.offset, LogView_Baseline(v, i)};
+            POINTL at{static_cast<LONG>(v.charWidth - v.offset),
+                      static_cast<LONG>(LogView_Baseline(v, i))};
             const LONG n = static_cast<LONG>(text.size());
             GpiCharStringAt(hps, &at, n, text.data());
             POINTL box[TXTBOX_COUNT];
@@ -179,7 +181,8 @@ void paint(HWND client) {
 void invalidateLastLine(HWND client) {
     const LogView& v = view();
     const long count = static_cast<long>(store().count());
-    RECTL band{0, v.cy - count * v.lineHeight, v.cx, v.cy - (count - 1) * v.lineHeight};
+    RECTL band{0, static_cast<LONG>(v.cy - count * v.lineHeight), static_cast<LONG>(v.cx),
+               static_cast<LONG>(v.cy - (count - 1) * v.lineHeight)};
     WinInvalidateRect(client, &band, FALSE);
 }
 

@@ -29,6 +29,9 @@ void freeLogModule() {
 } // namespace
 
 bool OpenLogWindow(HWND hwndMain, HWND hwndHelp) {
+    // Open already: a command that opened it before the first sample must
+    // not have that sample open a second one.
+    if (logModule != NULLHANDLE) return true;
     char failName[kFailNameSize] = "";
     HMODULE module = NULLHANDLE;
     if (DosLoadModule(failName, sizeof failName, "VELTLOG", &module) != NO_ERROR) return false;
@@ -39,8 +42,6 @@ bool OpenLogWindow(HWND hwndMain, HWND hwndHelp) {
         DosFreeModule(module);
         return false;
     }
-    // Opened twice without a close in between: the older load is let go.
-    freeLogModule();
     logModule = module;
 
     LogWinParams& p = gLogWinParams;

@@ -59,6 +59,9 @@ constexpr ULONG WS_CLIPCHILDREN = 0x20000000;
 constexpr ULONG WS_CLIPSIBLINGS = 0x10000000;
 constexpr ULONG WS_ANIMATE = 0x00400000;
 constexpr ULONG CS_SIZEREDRAW = 0x00000004;
+// Accepted for the classes that ask for it: every window is painted when its
+// queue is next empty, and WinUpdateWindow paints at once.
+constexpr ULONG CS_SYNCPAINT = 0x02000000;
 
 // Frame creation flags.
 constexpr ULONG FCF_TITLEBAR = 0x00000001;

@@ -81,8 +81,6 @@ class CommandsTest : public ProgramTest {
         destroyProgramWindows();
         if (logStub.frame && WinIsWindow(hab_, logStub.frame)) WinDestroyWindow(logStub.frame);
         drives_.reset();
-        LogLink_OnClosed();
-        fakes::useLogStub(fakes::LogStub::Off);
         ProgramTest::TearDown();
     }
 

@@ -76,12 +76,16 @@ make_home() {
 }
 
 # A private copy of the program, so that the profile it keeps beside itself
-# (Veltrix3.INI) is this run's own.
+# (Veltrix3.INI) is this run's own. The modules loaded on demand come along
+# only when named (install_program BIN libveltlog.so): without them the
+# program runs as it does where they are not installed.
 install_program() {
+  local from=$1 module
+  shift
   mkdir -p "$E2E_TMP/bin"
-  cp "$1/Veltrix3" "$1/libveltrix_platform.so" "$E2E_TMP/bin/"
-  [ -f "$1/Veltrix.HLP" ] && cp "$1/Veltrix.HLP" "$E2E_TMP/bin/"
-  ls "$1"/lib*.so | grep -v libveltrix_platform | xargs -r cp -t "$E2E_TMP/bin/"
+  cp "$from/Veltrix3" "$from/libveltrix_platform.so" "$E2E_TMP/bin/"
+  [ -f "$from/Veltrix.HLP" ] && cp "$from/Veltrix.HLP" "$E2E_TMP/bin/"
+  for module in "$@"; do cp "$from/$module" "$E2E_TMP/bin/"; done
   echo "$E2E_TMP/bin"
 }
 

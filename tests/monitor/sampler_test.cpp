@@ -97,7 +97,7 @@ class SamplerTest : public PmTest {
     }
     void TearDown() override {
         LogLink_OnClosed();
-        fakes::useLogStub(fakes::LogStub::Off);
+        fakes::useLogStub(fakes::LogStub::Real);
         PmTest::TearDown();
     }
 

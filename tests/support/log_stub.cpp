@@ -11,7 +11,8 @@ LogStubModule& logStubModule() {
 
 void useLogStub(LogStub which) {
     switch (which) {
-    case LogStub::Off: unsetenv("LD_LIBRARY_PATH"); break;
+    case LogStub::Real: unsetenv("LD_LIBRARY_PATH"); break;
+    case LogStub::Absent: setenv("LD_LIBRARY_PATH", VELTRIX_LOG_STUB_DIR "/absent", 1); break;
     case LogStub::Working: setenv("LD_LIBRARY_PATH", VELTRIX_LOG_STUB_DIR "/working", 1); break;
     case LogStub::WithoutEntryPoint:
         setenv("LD_LIBRARY_PATH", VELTRIX_LOG_STUB_DIR "/no-entry", 1);

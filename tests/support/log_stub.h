@@ -18,8 +18,10 @@ struct LogStubModule {
 LogStubModule& logStubModule();
 
 // Which library LIBPATH finds first: the stand-in, a library of the same
-// name without CreateWin, or neither (LD_LIBRARY_PATH unset).
-enum class LogStub { Off, Working, WithoutEntryPoint };
+// name without CreateWin, a file of that name that is no library (the
+// program then runs as without a logging module), or the real module beside
+// the program (LD_LIBRARY_PATH unset).
+enum class LogStub { Real, Working, WithoutEntryPoint, Absent };
 void useLogStub(LogStub which);
 
 } // namespace fakes

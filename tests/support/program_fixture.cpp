@@ -1,8 +1,11 @@
 #include "tests/support/program_fixture.h"
 
+#include "tests/support/log_stub.h"
+
 #include "app/main_window_proc.h"
 #include "controller/commands.h"
 #include "monitor/display.h"
+#include "monitor/log_link.h"
 #include "monitor/drive_scan.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
@@ -20,6 +23,8 @@ namespace testing_pm {
 
 void ProgramTest::SetUp() {
     PmTest::SetUp();
+    // The program runs as without a logging module unless a test chooses one.
+    fakes::useLogStub(fakes::LogStub::Absent);
     root_.write("CONFIG.SYS", "SWAPPATH=S:\\SWAP\n");
     root_.write("SWAP/SWAPPER.DAT", std::string(4096, 'x'));
     setenv("VELTRIX_DRIVES", ("C=/;S=" + root_.path()).c_str(), 1);
@@ -39,6 +44,8 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
     destroyProgramWindows();
+    LogLink_OnClosed();
+    fakes::useLogStub(fakes::LogStub::Real);
     platform::pm::useHelpViewer(nullptr);
     for (const char* v : {"VELTRIX_DRIVES", "DPATH", "XDG_CONFIG_HOME"})
         unsetenv(v);
