@@ -281,6 +281,7 @@ void onCreate(HWND client) {
     logWindow.client = client;
     logWindow.frame = WinQueryWindow(client, QW_PARENT);
     logWindow.previousFrameProc = WinSubclassWindow(logWindow.frame, logFrameProc);
+    logWindow.creating = true;
     if (p.hwndHelp) WinAssociateHelpInstance(p.hwndHelp, logWindow.frame);
     showTheseus2Menus();
 
@@ -296,6 +297,7 @@ void onCreate(HWND client) {
         WinPostMsg(client, UM_LOGBADFONT, 0, 0);
     }
     takeFont(font);
+    logWindow.creating = false;
 
     logWindow.strip = WinCreateWindow(logWindow.frame, WC_STATIC.name, "",
                                       WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER, 0, 0, 0, 0,
@@ -327,6 +329,7 @@ void askToClose(HWND client) {
 // --- Fonts and colours dropped on the client ----------------------------------------
 
 void presParamChanged(HWND client, ULONG id) {
+    if (logWindow.creating) return;
     LogWinParams& p = block();
     switch (id) {
     case PP_FONTNAMESIZE: {

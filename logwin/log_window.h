@@ -31,6 +31,7 @@ struct LogWindowState {
     PFNWP previousFrameProc = nullptr;
     PFNWP previousStripProc = nullptr;
     LogView view;
+    bool creating = false; // WM_CREATE sets the fonts and colours itself
     std::string titlePrefix = kLogTitlePrefix;
     std::string shownTitle; // what the title bar was last given
 };

@@ -1,0 +1,347 @@
+// The logging window on the test driver: CreateWin with the program's
+// record, entries as the sampler asks for them, the view, fonts, the strip,
+// closing, and Save, Copy and Clear byte for byte.
+#include "logwin/log_window.h"
+
+#include "logwin/log_text.h"
+#include "monitor/format/format.h"
+#include "platform/pm/clipboard.h"
+#include "platform/pm/file_dialog.h"
+#include "platform/pm/menu.h"
+#include "platform/pm/presparam.h"
+#include "resources/veltlog_ids.h"
+#include "shared/messages.h"
+#include "shared/product.h"
+#include "tests/harness/pm_harness.h"
+#include "tests/support/log_stub.h"
+#include "tests/support/temp_dir.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" void CreateWin(LogWinParams* block);
+
+using namespace testing_pm;
+
+namespace {
+
+// What the main window heard from the logging window.
+std::vector<std::pair<ULONG, MPARAM>> mainHeard;
+MRESULT mainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_TIMER || msg == WM_COMMAND || msg >= WM_USER) mainHeard.emplace_back(msg, mp1);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+constexpr const char* kNotFound = "Warning: THESEUS0.DLL not found in LIBPATH.";
+
+class LogWindowTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        // No analysis component: a file of its name that is no library.
+        fakes::useLogStub(fakes::LogStub::Absent);
+        mainHeard.clear();
+        ASSERT_TRUE(WinRegisterClass(hab_, "Main", mainProc, 0, 0));
+        ULONG flags = FCF_BORDER;
+        mainFrame_ =
+            WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "Main", "", 0, 0, 0, &main_);
+        std::memset(&p_, 0, sizeof p_);
+        p_.hwndMain = main_;
+        p_.pfnFormatNumber = formatNumber;
+        p_.pfnFormatTime = formatTime;
+        p_.pfnFormatDate = formatDate;
+        p_.ulLogUnit = 1024;
+        p_.chThousandSep = ',';
+        p_.idDateFormat = IDM_DATE_MMDD;
+        p_.idTimeFormat = IDM_TIME_24H;
+        p_.fAutoScroll = 1;
+        p_.fShowExtrema = 1;
+        p_.fNoWarning = 1;
+        p_.ulSwapMin = 0xFFFFFFFF;
+        p_.rgbLogBackground = 0x00FFFF;
+        p_.rgbLogForeground = 0x0000FF;
+        std::strcpy(p_.szFontLog, "10.Courier");
+        std::strcpy(p_.szFontStatus, "10.Tms Rmn");
+        std::strcpy(p_.szVersion, kProductTitle);
+        sample_ = tmAt(17, 10, 15, 0);
+        p_.ptmSample = &sample_;
+    }
+    void TearDown() override {
+        if (p_.hwndLog && WinIsWindow(hab_, p_.hwndLog))
+            WinDestroyWindow(WinQueryWindow(p_.hwndLog, QW_PARENT));
+        LogWindow_Store().clear();
+        if (mainFrame_) WinDestroyWindow(mainFrame_);
+        fakes::useLogStub(fakes::LogStub::Real);
+        PmTest::TearDown();
+    }
+
+    static struct tm tmAt(int day, int h, int m, int s) {
+        struct tm t {};
+        t.tm_year = 126;
+        t.tm_mon = 11;
+        t.tm_mday = day;
+        t.tm_hour = h;
+        t.tm_min = m;
+        t.tm_sec = s;
+        return t;
+    }
+
+    // Opens the window as the program does and lets its first messages run.
+    void open() {
+        CreateWin(&p_);
+        ASSERT_NE(p_.hwndLog, 0u);
+        client_ = p_.hwndLog;
+        frame_ = WinQueryWindow(client_, QW_PARENT);
+        dispatchPending();
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < LogWindow_Store().count(); ++i)
+            out.emplace_back(LogWindow_Store().line(i));
+        return out;
+    }
+    std::string title() const {
+        char text[200] = "";
+        WinQueryWindowText(frame_, sizeof text, text);
+        return text;
+    }
+    void entry(ULONG size) {
+        p_.ulSwapSize = size;
+        WinPostMsg(client_, UM_LOGENTRY, 0, 0);
+        dispatchPending();
+    }
+    void command(USHORT id) {
+        WinPostMsg(client_, WM_COMMAND, MPFROMSHORT(id), 0);
+        dispatchPending();
+    }
+    // Gives the client a height of `rows` lines, the strip hidden.
+    void sizeTo(int rows) {
+        p_.fShowExtrema = 0;
+        const LONG h = rows * logWindow.view.lineHeight;
+        WinSendMsg(client_, WM_SIZE, 0, MPFROM2SHORT(400, h));
+    }
+
+    LogWinParams p_;
+    struct tm sample_;
+    HWND mainFrame_ = 0, main_ = 0, frame_ = 0, client_ = 0;
+};
+
+TEST_F(LogWindowTest, AVersionThatDiffersInOneCharacterIsRefused) {
+    std::strcpy(p_.szVersion, "Veltrix v1.41"); // no trailing blank
+    boxes_.expect(kProductTitle,
+                  "Incompatible versions:\nVeltrix3.exe is:  Veltrix v1.41\n"
+                  "VeltLog3.dll is:  Veltrix v1.41 .",
+                  MB_OK | MB_ERROR, MBID_OK);
+    CreateWin(&p_);
+    dispatchPending();
+    EXPECT_EQ(p_.hwndLog, 0u) << "no window";
+    EXPECT_EQ(mainHeard, (std::vector<std::pair<ULONG, MPARAM>>{{WM_COMMAND, IDM_LOG_CLOSE}}));
+}
+
+TEST_F(LogWindowTest, CreationAsksForAnEntryAndTakesNoFocus) {
+    p_.fLogMinimized = 1;
+    WinSetActiveWindow(HWND_DESKTOP, mainFrame_);
+    open();
+    EXPECT_EQ(title().rfind("Veltrix v1.41  - Logging Window -  Line ", 0), 0u) << title();
+    EXPECT_TRUE(p_.fLogNow);
+    EXPECT_EQ(mainHeard, (std::vector<std::pair<ULONG, MPARAM>>{{WM_TIMER, 9}}));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), mainFrame_);
+    SWP swp;
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_TRUE(swp.fl & SWP_MINIMIZE);
+    EXPECT_TRUE(lines().empty()) << "the warning was written once before";
+    // Without the analysis component its menu goes.
+    EXPECT_FALSE(WinSendMsg(WinWindowFromID(frame_, FID_MENU), MM_QUERYITEM,
+                            MPFROM2SHORT(IDM_THESEUS2, TRUE), 0));
+}
+
+TEST_F(LogWindowTest, TheMissingComponentIsToldOnceUnlessAlreadyTold) {
+    p_.fNoWarning = 0;
+    open();
+    EXPECT_EQ(lines(), (std::vector<std::string>{" ", kNotFound, "Theseus2 menus removed.",
+                                                 std::string(std::strlen(kNotFound), '-')}));
+    EXPECT_TRUE(p_.fNoWarning);
+    EXPECT_FALSE(p_.fTheseus2);
+}
+
+TEST_F(LogWindowTest, EntriesAlignAndAreSeparatedByOneEmptyLine) {
+    open();
+    p_.dblSwapDriveFree = 1234567.0 * 1024;
+    entry(20 * 1024 * 1024);
+    entry(24 * 1024 * 1024);
+    const auto [size, free] = LogText_Entry(p_);
+    ASSERT_EQ(lines().size(), 5u) << "no empty line before the first entry";
+    EXPECT_EQ(lines()[0], "12/17  10:15:00  SWAPPER.DAT size:    20,480 Kb ");
+    EXPECT_EQ(lines()[2], "");
+    EXPECT_EQ(lines()[3], size);
+    EXPECT_EQ(lines()[4], free);
+}
+
+TEST_F(LogWindowTest, TitleNumbersAndAutoScrollByExactlyOneLine) {
+    open();
+    sizeTo(4);
+    for (const char* t : {"a", "b", "c"})
+        LogAppendLine(t);
+    WinSendMsg(client_, WM_PAINT, 0, 0);
+    EXPECT_EQ(title(), "Veltrix v1.41  - Logging Window -  Line 1 to 3 of 3");
+    for (const char* t : {"d", "e", "f"})
+        LogAppendLine(t);
+    EXPECT_EQ(logWindow.view.topLine, 2u) << "the view follows the end";
+    // Scrolled to the top of a full window, each line moves the view one line.
+    command(IDM_LOG_TOP);
+    LogAppendLine("g");
+    EXPECT_EQ(logWindow.view.topLine, 1u) << "down by one, not to the end";
+    WinSendMsg(client_, WM_PAINT, 0, 0);
+    EXPECT_EQ(title(), "Veltrix v1.41  - Logging Window -  Line 2 to 5 of 7");
+    // Auto scroll off: the view stays.
+    command(IDM_LOG_AUTO_SCROLL);
+    LogAppendLine("h");
+    EXPECT_EQ(logWindow.view.topLine, 1u);
+    // A client lower than one line shows no line numbers.
+    WinSendMsg(client_, WM_SIZE, 0, MPFROM2SHORT(400, 3));
+    WinSendMsg(client_, WM_PAINT, 0, 0);
+    EXPECT_EQ(title(), "Veltrix v1.41  - Logging Window -  Line 0 to 0 of 8");
+}
+
+TEST_F(LogWindowTest, ARepaintDrawsOnlyTheLinesInsideItsRectangle) {
+    open();
+    sizeTo(10);
+    for (int i = 0; i < 50; ++i)
+        LogAppendLine(("line " + std::to_string(i)).c_str());
+    dispatchPending();
+    // The band of one line near the bottom.
+    const LONG lh = logWindow.view.lineHeight;
+    RECTL band{0, lh, 400, 2 * lh};
+    WinInvalidateRect(client_, &band, FALSE);
+    dispatchPending();
+    std::vector<std::string> drawn;
+    for (const auto& op : driver_->drawnTexts(frame_))
+        if (op.hwnd == client_) drawn.push_back(op.text);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_LE(drawn.size(), 3u) << "only the lines of the band";
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "line 48"), drawn.end());
+}
+
+TEST_F(LogWindowTest, TheUnitChangesTheStripAtOnceButNotTheLinesLogged) {
+    open();
+    p_.ulSwapMax = p_.ulSwapMin = 4 * 1024 * 1024;
+    entry(4 * 1024 * 1024);
+    const std::string logged = lines()[0];
+    command(IDM_UNIT_MB);
+    char strip[200] = "";
+    WinQueryWindowText(logWindow.strip, sizeof strip, strip);
+    EXPECT_EQ(std::string(strip).rfind("SwapMax = 4 Mb at", 0), 0u) << strip;
+    EXPECT_EQ(lines()[0], logged);
+    EXPECT_EQ(p_.ulLogUnit, 1048576u);
+}
+
+TEST_F(LogWindowTest, AProportionalFontIsRefusedAndTheOldOneKept) {
+    open();
+    boxes_.expect(kProductTitle, "Sorry, you must select a font with fixed spacing.",
+                  MB_OK | MB_ERROR, MBID_OK);
+    const char* helv = "10.Helv";
+    WinSetPresParam(client_, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(helv) + 1), helv);
+    dispatchPending();
+    EXPECT_STREQ(p_.szFontLog, "10.Courier");
+    // A fixed one is taken.
+    const char* courier = "12.Courier";
+    WinSetPresParam(client_, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(courier) + 1),
+                    courier);
+    dispatchPending();
+    EXPECT_STREQ(p_.szFontLog, "12.Courier");
+}
+
+TEST_F(LogWindowTest, AProportionalFontKeptFromBeforeIsReplacedOnce) {
+    std::strcpy(p_.szFontLog, "10.Helv");
+    boxes_.expect(kProductTitle, "Sorry, you must select a font with fixed spacing.",
+                  MB_OK | MB_ERROR, MBID_OK);
+    open();
+    EXPECT_STREQ(p_.szFontLog, "2.System VIO");
+    runFor(1000);
+    // Reopening finds a fixed font: no second complaint.
+    WinDestroyWindow(frame_);
+    open();
+    runFor(1000);
+}
+
+TEST_F(LogWindowTest, ClosingAsksFirst) {
+    open();
+    boxes_.expect(kProductTitle, "Are you sure you want to close Logging window?",
+                  MB_YESNO | MB_ICONQUESTION, MBID_NO);
+    mainHeard.clear();
+    command(IDM_EXIT);
+    EXPECT_TRUE(mainHeard.empty());
+    boxes_.expect(kProductTitle, "Are you sure you want to close Logging window?",
+                  MB_YESNO | MB_ICONQUESTION, MBID_YES);
+    // The frame's own close asks the same.
+    WinPostMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), 0);
+    dispatchPending();
+    dispatchPending();
+    EXPECT_EQ(mainHeard, (std::vector<std::pair<ULONG, MPARAM>>{{UM_LOGCLOSED, 0}}));
+}
+
+TEST_F(LogWindowTest, SaveWritesTheLogByteForByte) {
+    open();
+    entry(20 * 1024 * 1024);
+    test_support::TempDir dir;
+    const std::string file = dir.file("veltrix.log");
+    const ULONG flags = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_PRELOAD_VOLINFO | FDS_ENABLEFILELB;
+    fileDialogs_.choose(flags, "", file);
+    clock_.setTimeOfDay(1766052307); // a moment of saving
+    command(IDM_LOG_SAVE);
+    const std::string saved = test_support::readFile(file);
+    char strip[200] = "";
+    WinQueryWindowText(logWindow.strip, sizeof strip, strip);
+    const std::time_t at = 1766052307;
+    const std::string expected = std::string(kProductTitle) + "\r\n" +
+                                 LogText_Asctime(*std::localtime(&at)) + "\r\n\r\n" + strip +
+                                 "\r\n" + lines()[0] + "\r\n" + lines()[1] + "\r\n";
+    EXPECT_EQ(saved, expected);
+    // Six lines: title, stamp, empty line, extrema and the entry's two.
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 6);
+
+    // Saving again asks before replacing; No keeps the file.
+    fileDialogs_.choose(flags, "", file);
+    boxes_.expect(file, "This file already exits. Overwrite ?", MB_YESNO | MB_INFORMATION, MBID_NO);
+    entry(24 * 1024 * 1024);
+    command(IDM_LOG_SAVE);
+    EXPECT_EQ(test_support::readFile(file), saved);
+    // A directory is refused before anything is written.
+    fileDialogs_.choose(flags, "", dir.path());
+    boxes_.expect(dir.path(), "This file is read-only. Access is denied.", MB_OK | MB_ERROR,
+                  MBID_OK);
+    command(IDM_LOG_SAVE);
+}
+
+TEST_F(LogWindowTest, CopyPutsTheLogOnTheClipboard) {
+    open();
+    entry(20 * 1024 * 1024);
+    command(IDM_LOG_COPY);
+    ASSERT_TRUE(WinOpenClipbrd(hab_));
+    const char* text = reinterpret_cast<const char*>(WinQueryClipbrdData(hab_, CF_TEXT));
+    ASSERT_NE(text, nullptr);
+    char strip[200] = "";
+    WinQueryWindowText(logWindow.strip, sizeof strip, strip);
+    EXPECT_EQ(std::string(text),
+              std::string(strip) + "\r\n\r\n" + lines()[0] + "\r\n" + lines()[1] + "\r\n");
+    WinCloseClipbrd(hab_);
+}
+
+TEST_F(LogWindowTest, ClearAsksEmptiesAndAsksForAFreshEntry) {
+    open();
+    entry(20 * 1024 * 1024);
+    boxes_.expect(kProductTitle, "Are you sure you want to clear this window?",
+                  MB_YESNO | MB_ICONQUESTION, MBID_YES);
+    mainHeard.clear();
+    p_.fLogNow = 0;
+    command(IDM_LOG_CLEAR);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(p_.fLogNow);
+    EXPECT_EQ(mainHeard, (std::vector<std::pair<ULONG, MPARAM>>{{WM_TIMER, 9}}));
+    // The next entry comes without a leading empty line.
+    entry(20 * 1024 * 1024);
+    EXPECT_EQ(lines().size(), 2u);
+}
+
+} // namespace
