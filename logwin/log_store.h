@@ -5,7 +5,8 @@
 // appended (plus a small index entry per line). The log runs for days: once
 // the text or the number of lines would pass its bound, the oldest lines go,
 // a whole entry at a time (up to an empty line), and the first line then
-// says how many went. Counts are 64 bits wide.
+// says how many went (the bounds hold a million entry lines and more, about
+// a year of entries at one a minute). Counts are 64 bits wide.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,8 @@
 class LogStore {
   public:
     struct Limits {
-        std::size_t maxBytes = 10'000'000; // text, NULs included
-        std::size_t maxLines = 1'000'000;
+        std::size_t maxBytes = 64u << 20; // text, NULs included
+        std::size_t maxLines = 2'000'000;
         std::size_t blockBytes = 1 << 20; // one block of the text
     };
 
