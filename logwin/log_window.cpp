@@ -1,6 +1,7 @@
 #include "logwin/log_window.h"
 
 #include "logwin/log_text.h"
+#include "platform/clock.h"
 #include "platform/pm/dialog.h"
 #include "platform/pm/gpi.h"
 #include "platform/pm/help.h"
@@ -9,12 +10,14 @@
 #include "platform/pm/pointer.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/scrollbar.h"
+#include "reports/process_report.h"
 #include "resources/veltlog_ids.h"
 #include "shared/messages.h"
 #include "shared/product.h"
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 LogModule logModule;
 LogWindowState logWindow;
@@ -425,6 +428,42 @@ void showProductInfo(HWND client) {
                   nullptr);
 }
 
+// The title shows at once what the prefix says (a report runs without the
+// queue, so no paint would show it meanwhile).
+void showTitlePrefix(const std::string& prefix) {
+    logWindow.titlePrefix = prefix;
+    const std::size_t count = store().count();
+    const TitleLines shown = LogView_TitleLines(view(), count);
+    setTitle(LogText_Title(prefix, shown.first, shown.last, count));
+}
+
+// The process status report: one snapshot listed a process at a time, the
+// title telling how far it is, Esc stopping it after the process listed.
+void processStatus(HWND client) {
+    const LogWinParams& p = block();
+    WinSetActiveWindow(HWND_DESKTOP, logWindow.frame);
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+    const std::time_t now = platform::clock().timeOfDay();
+    struct tm local {};
+    if (const struct tm* t = std::localtime(&now)) local = *t;
+    char date[200] = "", time[200] = "";
+    p.pfnFormatDate(date, &local, static_cast<int>(p.fLongDate), p.idDateFormat);
+    p.pfnFormatTime(time, &local, 1, p.idTimeFormat);
+    const ProcessReportSink sink{[](const std::string& line) { LogAppendLine(line.c_str()); },
+                                 [](const std::string& prefix) { showTitlePrefix(prefix); },
+                                 [] { showTitlePrefix(kLogTitlePrefix); }};
+    ProcessReport report;
+    ProcessReport_Begin(report, ProcessReport_TakeSnapshot(), date, time, sink);
+    while (ProcessReport_Next(report, sink)) {
+        WinUpdateWindow(client);
+        if (ProcessReport_EscPressed(logWindow.hab, logWindow.frame, client)) {
+            ProcessReport_Stop(report, sink);
+            break;
+        }
+    }
+    WinInvalidateRect(client, nullptr, FALSE);
+}
+
 void carryOut(HWND client, USHORT id) {
     LogWinParams& p = block();
     switch (id) {
@@ -460,7 +499,8 @@ void carryOut(HWND client, USHORT id) {
         if (p.hwndHelp) WinSendMsg(p.hwndHelp, HM_DISPLAY_HELP, 0, 0);
         break;
     case IDM_PRODUCT_INFO_IN_HELP: showProductInfo(client); break;
-    // The palettes, the process status and the analyses are not built yet.
+    case IDM_PROCESS_STATUS: processStatus(client); break;
+    // The palettes and the analyses are not built yet.
     default: break;
     }
 }

@@ -7,6 +7,7 @@
 #include "monitor/format/format.h"
 #include "platform/pm/clipboard.h"
 #include "platform/pm/file_dialog.h"
+#include "platform/pm/input.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/presparam.h"
 #include "resources/veltlog_ids.h"
@@ -342,6 +343,32 @@ TEST_F(LogWindowTest, ClearAsksEmptiesAndAsksForAFreshEntry) {
     // The next entry comes without a leading empty line.
     entry(20 * 1024 * 1024);
     EXPECT_EQ(lines().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LogWindowTest, TheProcessStatusReportRunsToItsEndOrToEsc) {
+    open();
+    command(IDM_PROCESS_STATUS);
+    const std::vector<std::string> all = lines();
+    ASSERT_FALSE(all.empty());
+    EXPECT_NE(std::find_if(all.begin(), all.end(),
+                           [](const std::string& l) {
+                               return l.rfind("Total number of processes:", 0) == 0;
+                           }),
+              all.end());
+    EXPECT_EQ(logWindow.titlePrefix, kLogTitlePrefix) << "its own prefix again";
+    // Esc waiting for the client stops it after the first process.
+    LogWindow_Store().clear();
+    WinPostMsg(client_, WM_CHAR, MPFROM2SHORT(KC_CHAR | KC_SCANCODE, MAKEUSHORT(1, 1)),
+               MPFROM2SHORT(27, 0));
+    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_PROCESS_STATUS), 0);
+    const std::vector<std::string> stopped = lines();
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_EQ(stopped.back().rfind("Listing stopped (ESC pressed) after process #", 0), 0u)
+        << stopped.back();
 }
 
 } // namespace
