@@ -5,7 +5,9 @@
 #include "platform/pm/dialog.h"
 
 namespace veltrix_resources {
-platform::pm::DialogTemplate alarmDialog(); // dialog_700.cpp
+platform::pm::DialogTemplate alarmDialog();       // dialog_700.cpp
+platform::pm::DialogTemplate productInfoDialog(); // dialog_260.cpp
+void registerBitmaps(HMODULE module);             // bitmaps.cpp
 }
 
 void registerVeltrixResources() {
@@ -17,4 +19,6 @@ void registerVeltrixResources() {
     registerHelpSubTable(kProgram, ID_HELP_MENUS, veltrix_resources::menuHelp());
     registerHelpSubTable(kProgram, ID_HELP_PROCLIST, veltrix_resources::processListHelp());
     registerDialogTemplate(kProgram, IDD_ALARM, veltrix_resources::alarmDialog());
+    registerDialogTemplate(kProgram, IDD_PRODUCT_INFO, veltrix_resources::productInfoDialog());
+    veltrix_resources::registerBitmaps(kProgram);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/pm/core_state.h"
 #include "platform/pm/gpi.h"
+#include "platform/pm/ink.h"
 #include "platform/pm/presparam.h"
 
 #include <cstring>
@@ -107,6 +108,8 @@ void controlChanged(HWND hwnd) {
     ControlDescription now = describeControl(hwnd, *w, *c);
     if (c->shown == now) return;
     c->shown = std::move(now);
+    // A control that shows something else paints itself anew, over its ink.
+    wipeInk(hwnd);
     state().driver->controlChanged(*c->shown);
 }
 
@@ -129,6 +132,7 @@ std::optional<MRESULT> commonControlMessage(HWND hwnd, ULONG msg, MPARAM mp1, MP
     case WM_DESTROY:
         state().driver->controlDestroyed(hwnd);
         controls().erase(hwnd);
+        forgetInk(hwnd);
         controlGone(hwnd);
         return MRESULT{0};
     default: return std::nullopt;

@@ -1,5 +1,6 @@
 // Statics: a text (aligned as its DT_* style says) or a group box's frame
-// and title. They take no input and never the focus.
+// and title (bitmaps: control_bitmap.cpp). They take no input and never
+// the focus.
 #include "platform/pm/control.h"
 
 #include "platform/pm/core_state.h"
@@ -29,9 +30,14 @@ class Static final : public Control {
 MRESULT staticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) {
         const auto* cs = PVOIDFROMMP<const CREATESTRUCT>(mp2);
-        createControl(hwnd, std::make_unique<Static>(cs ? cs->flStyle : styleOf(hwnd)));
+        const ULONG style = cs ? cs->flStyle : styleOf(hwnd);
+        if (isBitmapStyle(style))
+            createBitmapStatic(hwnd);
+        else
+            createControl(hwnd, std::make_unique<Static>(style));
         return 0;
     }
+    if (auto answer = bitmapStaticMessage(hwnd, msg, mp1, mp2)) return *answer;
     if (auto answer = commonControlMessage(hwnd, msg, mp1, mp2)) return *answer;
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -3,6 +3,7 @@
 #include "platform/pm/core_state.h"
 
 #include "platform/pm/accel.h"
+#include "platform/pm/ink.h"
 #include "platform/pm/menu.h"
 
 #include "platform/clock.h"
@@ -468,6 +469,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
     if (!frame) return NULLHANDLE;
     Window* fw = findWindow(frame);
     fw->style = flStyle & ~WS_VISIBLE;
+    fw->resourceModule = hmod;
     if (hwndParent == HWND_DESKTOP)
         s.driver->frameCreated(FrameDescription{frame, flags, flStyle, fw->text});
     // The frame's keys come from the table with the frame's resource id; a
@@ -661,9 +663,10 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer) {
     return static_cast<LONG>(n);
 }
 
-BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
+BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL fIncludeChildren) {
     State& s = state();
     if (!findWindow(hwnd)) return FALSE;
+    windowInvalidated(hwnd, fIncludeChildren != FALSE);
     const HWND frame = topLevelFrameOf(hwnd);
     if (!frame || s.driver->invalidate(frame)) s.paintPending.insert(hwnd);
     return TRUE;

@@ -44,6 +44,7 @@ struct Window {
     bool destroying = false;
     ULONG frameFlags = 0;
     HWND ownedAccelTable = 0; // loaded for the frame by FCF_ACCELTABLE
+    HMODULE resourceModule = 0; // a frame's: the module its resources come from
     std::vector<HWND> children;
     // Presentation parameters set on this window (inherited ones live on its parents).
     std::map<ULONG, std::vector<BYTE>> presParams;
@@ -66,6 +67,8 @@ struct PresentationSpace {
     POINTL position;
     LONG charSet = 0;                 // LCID_DEFAULT: the window's font
     std::map<LONG, int> logicalFonts; // lcid -> font id
+    LONG pattern = 0;                 // PATSYM_DEFAULT
+    LONG backColor = 0;               // CLR_BACKGROUND
 };
 
 // Fonts get one id per distinct request, for the life of the window system;
@@ -80,6 +83,9 @@ struct PaintState {
     HPS nextHps = 0;
     std::map<HPS, PresentationSpace> spaces;
     FontRegistry registry;
+    // Bitmaps loaded for drawing (bitmap.h), by handle.
+    LHANDLE nextBitmap = 0;
+    std::map<LHANDLE, SharedBitmap> bitmaps;
 };
 
 // The popup menu while it is open: the menu, who hears of it, and the
@@ -169,5 +175,10 @@ void controlsMayHaveChangedIn(HWND hwnd);
 // Painting's part of the window system's life (paint.cpp).
 MRESULT dispatchPaint(const QMSG& message);
 void forgetPresentationSpacesOf(HWND hwnd);
+// For the other drawing calls (bitmap.cpp): a presentation space, where it
+// draws now (null: nowhere), and one of its colours as RGB.
+PresentationSpace* findPresentationSpace(HPS hps);
+PaintSurface* surfaceOfSpace(const PresentationSpace& ps, PaintTarget& target);
+std::optional<ULONG> colorOfSpace(const PresentationSpace& ps, LONG value);
 
 } // namespace platform::pm

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/pm/driver.h"
+#include "platform/pm/ink.h"
 
 #include <deque>
 #include <map>
@@ -26,15 +27,20 @@ struct RecordedMessage {
 // One thing a presentation space drew during a paint, in its window's
 // coordinates (origin bottom left, y up).
 struct DrawOp {
-    enum class Kind { Fill, Line, Text };
+    enum class Kind { Fill, Line, Text, Bitmap, Pattern };
     Kind kind = Kind::Fill;
-    HWND hwnd = 0;    // the window whose presentation space drew
-    RECTL rect;       // Fill: [xLeft, xRight) x [yBottom, yTop)
-    POINTL from, to;  // Line: both ends, included; Text: from = start of the baseline
-    std::string text; // Text
-    FontRequest font; // Text
-    ULONG rgb = 0;    // 0xRRGGBB, whatever the colour mode named it by
-    LONG mix = 0;     // kMixOverpaint or kMixInvert
+    HWND hwnd = 0;       // the window whose presentation space drew
+    RECTL rect;          // Fill, Pattern: [xLeft, xRight) x [yBottom, yTop)
+    POINTL from, to;     // Line: both ends, included; Text: from = start of the baseline;
+                         // Bitmap: from = its lower left corner
+    std::string text;    // Text
+    FontRequest font;    // Text
+    ULONG rgb = 0;       // 0xRRGGBB, whatever the colour mode named it by; Pattern: set bits
+    LONG mix = 0;        // kMixOverpaint or kMixInvert
+    SharedBitmap bitmap; // Bitmap
+    AreaPattern pattern; // Pattern
+    ULONG back = 0;      // Pattern: the colour of its clear bits
+    LONG rop = 0;        // Pattern: kRopPatternCopy or kRopPatternOr
 };
 
 struct ShownFrame {
@@ -74,6 +80,9 @@ struct ShownControl {
 // System colours: SYSCLR_WINDOW 0xFFFFFF, SYSCLR_OUTPUTTEXT 0x000000,
 // SYSCLR_ACTIVETITLE 0x000080, SYSCLR_ACTIVETITLETEXT 0xFFFFFF,
 // SYSCLR_INACTIVEBORDER 0x808080; any other 0.
+//
+// Installed font families (the font palette's): DejaVu Sans, DejaVu Sans
+// Mono, DejaVu Serif, Nimbus Roman, Nimbus Sans, unless a test says others.
 //
 // A frame is painted when a WM_PAINT for one of its windows is dispatched
 // from the queue, when a test calls paintFrame, and, once a test asks for
@@ -131,6 +140,28 @@ class NullDriver final : public Driver {
     void listCleared(HWND list) override;
     void controlFocused(HWND control) override;
     void dialogModal(HWND dialog, bool on) override;
+    void controlInkChanged(HWND control, const ControlInk& ink) override;
+    void paletteOpened(DesktopPalette palette) override { palettes_.push_back(palette); }
+    std::vector<std::string> installedFontFamilies() override { return fontFamilies_; }
+
+    // ---- Desktop objects, ink and drops.
+
+    // The palettes the program opened, in order.
+    const std::vector<DesktopPalette>& openedPalettes() const { return palettes_; }
+    // The families the font palette is built from (a fixed list by default).
+    void setInstalledFontFamilies(std::vector<std::string> families) {
+        fontFamilies_ = std::move(families);
+    }
+    // The ink a control shows now, and how often it changed.
+    struct ShownInk {
+        std::vector<ControlInk::Step> steps;
+        int changes = 0;
+    };
+    const ShownInk* ink(HWND control) const;
+    // Drops `item` at (x, y) of `hwnd` (its coordinates, y up) as the Qt
+    // driver does: answers whether it was taken; it takes effect when the
+    // queue runs.
+    bool drop(HWND hwnd, LONG x, LONG y, const DroppedItem& item);
 
     // ---- Acting like the user: the same entry points the Qt driver feeds.
 
@@ -250,6 +281,10 @@ class NullDriver final : public Driver {
                       LONG mix) override;
         void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
                       std::string_view text, ULONG rgb, LONG mix) override;
+        void drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap,
+                        POINTL at) override;
+        void fillPattern(const PaintTarget& target, const RECTL& rect, const AreaPattern& pattern,
+                         ULONG fore, ULONG back, LONG rop) override;
 
       private:
         NullDriver& driver_;
@@ -267,6 +302,10 @@ class NullDriver final : public Driver {
     std::map<HWND, ShownControl> controls_;
     HWND focusedControl_ = 0;
     std::set<HWND> modal_;
+    std::vector<DesktopPalette> palettes_;
+    std::vector<std::string> fontFamilies_{"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif",
+                                           "Nimbus Roman", "Nimbus Sans"};
+    std::map<HWND, ShownInk> inks_;
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;
     std::set<HWND> covered_;

@@ -9,12 +9,15 @@
 #include "platform/pm/qt_frames.h"
 #include "platform/pm/qt_input.h"
 #include "platform/pm/qt_menu.h"
+#include "platform/pm/qt_palettes.h"
 #include "platform/pm/qt_x11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -161,6 +164,8 @@ class QtFrame final : public QWidget {
         setAttribute(Qt::WA_DeleteOnClose, false);
         setAttribute(Qt::WA_OpaquePaintEvent, true);
         setFocusPolicy(Qt::StrongFocus);
+        // Colours and fonts from the palettes, and colours of other programs.
+        setAcceptDrops(true);
     }
 
     // Geometry set by the window system itself is not reported back.
@@ -208,6 +213,14 @@ class QtFrame final : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override {
         if (input_.tracking) driverTrackPointer(screenPoint(event->globalPosition()));
     }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        qtFrameDragEvent(hwnd_, height(), event, false);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        qtFrameDragEvent(hwnd_, height(), event, false);
+    }
+    void dropEvent(QDropEvent* event) override { qtFrameDragEvent(hwnd_, height(), event, true); }
 
     void keyPressEvent(QKeyEvent* event) override { key(event, false); }
     void keyReleaseEvent(QKeyEvent* event) override { key(event, true); }
@@ -531,12 +544,14 @@ class QtDriver final : public Driver {
         controls_ =
             std::make_unique<QtControls>([this](HWND frame) -> QWidget* { return find(frame); });
         termination_ = std::make_unique<TerminationWatch>();
+        palettes_ = std::make_unique<QtPalettes>();
     }
 
     ~QtDriver() override {
         for (auto& [h, f] : frames_)
             delete f;
         frames_.clear();
+        palettes_.reset();
         controls_.reset();
         termination_.reset();
         popup_.reset();
@@ -610,6 +625,17 @@ class QtDriver final : public Driver {
     void listCleared(HWND list) override { controls_->cleared(list); }
     void controlFocused(HWND control) override { controls_->focused(control); }
     void dialogModal(HWND dialog, bool on) override { controls_->modal(dialog, on); }
+    void controlInkChanged(HWND control, const ControlInk& ink) override {
+        controls_->inkChanged(control, ink);
+    }
+
+    void paletteOpened(DesktopPalette palette) override { palettes_->open(palette); }
+    std::vector<std::string> installedFontFamilies() override {
+        std::vector<std::string> families;
+        for (const QString& family : QFontDatabase::families())
+            families.push_back(family.toStdString());
+        return families;
+    }
 
     void popupMenuShown(const PopupMenuRequest& request) override { popup_->show(request); }
     void popupMenuChanged(HWND menu) override { popup_->changed(menu); }
@@ -755,6 +781,7 @@ class QtDriver final : public Driver {
     std::unique_ptr<QtInput> input_;
     std::unique_ptr<QtPopupMenu> popup_;
     std::unique_ptr<QtControls> controls_;
+    std::unique_ptr<QtPalettes> palettes_;
     QPointer<QtFrame> tracked_;
     QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;

@@ -796,9 +796,8 @@ TEST_F(CommandsTest, VersionMismatchLeavesTheLogWindowClosedAndOpenable) {
 }
 
 TEST_F(CommandsTest, WithoutModulesTheirCommandsDoNothing) {
-    // No process list, product information, palettes or logging module:
-    // nothing opens, nothing fails.
-    for (USHORT id : {476, 259, 428, 117, 118, 119, 265, 261, 264})
+    // No process list or logging module: nothing opens, nothing fails.
+    for (USHORT id : {476, 265, 261, 264})
         chooseAndRun(id);
     EXPECT_EQ(LoggingWindow, 0);
     EXPECT_FALSE(fInfoDialogOpen);
