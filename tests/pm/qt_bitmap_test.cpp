@@ -196,7 +196,10 @@ TEST(QtDroppedItem, ColoursAndOurFontsAreTakenTextsAndFilesAreNot) {
         if (!item) continue;
         EXPECT_EQ(item->kind, *c.kind);
         EXPECT_TRUE(item->ctrl);
-        if (item->kind == DroppedItem::Kind::Color) EXPECT_EQ(item->rgb, c.rgb);
-        else EXPECT_EQ(item->fontNameSize, c.font);
+        if (item->kind == DroppedItem::Kind::Color) {
+            EXPECT_EQ(item->rgb, c.rgb);
+        } else {
+            EXPECT_EQ(item->fontNameSize, c.font);
+        }
     }
 }
