@@ -275,8 +275,6 @@ class Driver {
     // Desktop objects (desktop.h): a palette window opens, or comes to the
     // front when it is open, for the user to drag colours or fonts from.
     virtual void paletteOpened(DesktopPalette palette) = 0;
-    // The font families installed on the machine, for the font palette.
-    virtual std::vector<std::string> installedFontFamilies() = 0;
 
     // Observation hooks for tests.
     virtual void messageSent(const QMSG&) {}

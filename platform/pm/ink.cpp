@@ -162,6 +162,11 @@ void ControlInk::add(Step step) {
     if (steps_.size() > kMaxSteps) steps_.erase(steps_.begin());
 }
 
+bool ControlInk::covers(const RECTL& area) const {
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [&](const Step& s) { return opaque(s) && contains(s.reach, area); });
+}
+
 void ControlInk::clear() {
     for (const Step& s : steps_)
         changed_ = bounding(changed_, s.reach);

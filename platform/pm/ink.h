@@ -41,6 +41,8 @@ class ControlInk {
     bool empty() const { return steps_.empty(); }
     // The control's pixels the last change may have altered.
     RECTL changed() const { return changed_; }
+    // Whether an opaque step covers all of `area`: nothing below it shows there.
+    bool covers(const RECTL& area) const;
 
     // Draws every step, in order, onto a surface whose target is the
     // control's place there.

@@ -81,9 +81,6 @@ struct ShownControl {
 // SYSCLR_ACTIVETITLE 0x000080, SYSCLR_ACTIVETITLETEXT 0xFFFFFF,
 // SYSCLR_INACTIVEBORDER 0x808080; any other 0.
 //
-// Installed font families (the font palette's): DejaVu Sans, DejaVu Sans
-// Mono, DejaVu Serif, Nimbus Roman, Nimbus Sans, unless a test says others.
-//
 // A frame is painted when a WM_PAINT for one of its windows is dispatched
 // from the queue, when a test calls paintFrame, and, once a test asks for
 // it with repaintLikeAScreen, at the next look at the queue after it was
@@ -142,16 +139,11 @@ class NullDriver final : public Driver {
     void dialogModal(HWND dialog, bool on) override;
     void controlInkChanged(HWND control, const ControlInk& ink) override;
     void paletteOpened(DesktopPalette palette) override { palettes_.push_back(palette); }
-    std::vector<std::string> installedFontFamilies() override { return fontFamilies_; }
 
     // ---- Desktop objects, ink and drops.
 
     // The palettes the program opened, in order.
     const std::vector<DesktopPalette>& openedPalettes() const { return palettes_; }
-    // The families the font palette is built from (a fixed list by default).
-    void setInstalledFontFamilies(std::vector<std::string> families) {
-        fontFamilies_ = std::move(families);
-    }
     // The ink a control shows now, and how often it changed.
     struct ShownInk {
         std::vector<ControlInk::Step> steps;
@@ -303,8 +295,6 @@ class NullDriver final : public Driver {
     HWND focusedControl_ = 0;
     std::set<HWND> modal_;
     std::vector<DesktopPalette> palettes_;
-    std::vector<std::string> fontFamilies_{"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif",
-                                           "Nimbus Roman", "Nimbus Sans"};
     std::map<HWND, ShownInk> inks_;
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;

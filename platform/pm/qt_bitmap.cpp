@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 #include <utility>
 
 namespace platform::pm {
@@ -77,8 +78,11 @@ class InkLayer final : public QWidget {
     }
     void show(const ControlInk& ink) {
         ink_ = ink;
-        setGeometry(parentWidget()->rect());
-        raise();
+        if (geometry() != parentWidget()->rect()) setGeometry(parentWidget()->rect());
+        if (parentWidget()->children().constLast() != this) raise();
+        // Ink that covers the whole control hides it: Qt need not paint the
+        // control below it first.
+        setAttribute(Qt::WA_OpaquePaintEvent, ink.covers(RECTL{0, 0, width(), height()}));
         if (!isVisible()) QWidget::show();
         const RECTL c = ink.changed();
         update(QRect(c.xLeft, height() - c.yTop, c.xRight - c.xLeft, c.yTop - c.yBottom));
@@ -111,16 +115,35 @@ QImage qtImageOf(const SharedBitmap& bitmap) {
 }
 
 QImage qtPatternImage(const AreaPattern& pattern, const RECTL& rect, ULONG fore, ULONG back) {
-    const int w = static_cast<int>(rect.xRight - rect.xLeft);
-    const int h = static_cast<int>(rect.yTop - rect.yBottom);
-    QImage image(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+    // An animation fills the same rectangle with the same few patterns again
+    // and again: the last images made are kept.
+    struct Made {
+        AreaPattern pattern;
+        RECTL rect;
+        ULONG fore, back;
+        QImage image;
+    };
+    static std::vector<Made> made;
+    for (const Made& m : made)
+        if (m.pattern == pattern && m.rect == rect && m.fore == fore && m.back == back)
+            return m.image;
+    const int w = std::max(0, static_cast<int>(rect.xRight - rect.xLeft));
+    const int h = std::max(0, static_cast<int>(rect.yTop - rect.yBottom));
+    QImage image(w, h, QImage::Format_RGB32);
     const QRgb set = 0xFF000000u | fore, clear = 0xFF000000u | back;
     for (int j = 0; j < h; ++j) {
         const LONG y = rect.yTop - 1 - j;
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(j));
+        // One row of the pattern, then the row repeated from it.
+        QRgb period[8];
+        for (int i = 0; i < 8; ++i)
+            period[i] = pattern.setAt(rect.xLeft + i, y) ? set : clear;
         for (int i = 0; i < w; ++i)
-            row[i] = pattern.setAt(rect.xLeft + i, y) ? set : clear;
+            row[i] = period[i & 7];
     }
+    constexpr std::size_t kKept = 16;
+    if (made.size() >= kKept) made.erase(made.begin());
+    made.push_back(Made{pattern, rect, fore, back, image});
     return image;
 }
 

@@ -17,7 +17,6 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -630,12 +629,6 @@ class QtDriver final : public Driver {
     }
 
     void paletteOpened(DesktopPalette palette) override { palettes_->open(palette); }
-    std::vector<std::string> installedFontFamilies() override {
-        std::vector<std::string> families;
-        for (const QString& family : QFontDatabase::families())
-            families.push_back(family.toStdString());
-        return families;
-    }
 
     void popupMenuShown(const PopupMenuRequest& request) override { popup_->show(request); }
     void popupMenuChanged(HWND menu) override { popup_->changed(menu); }
