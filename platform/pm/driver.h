@@ -372,9 +372,9 @@ void driverDialogKey(HWND frame, DialogKey key);
 // font and fits its 80-byte field, on a window that takes input. A drop is
 // posted: when the queue runs, the frame gets WM_HITTEST with the point,
 // then the window under it (on the frame's border: its client) gets the
-// presentation parameter (a colour with
-// Ctrl: the foreground colour, else the background; a font: its font) and
-// with it WM_PRESPARAMCHANGED. Answers whether the drop was taken.
+// presentation parameter (a colour with Ctrl: the foreground colour, else
+// the background; a font: its font) and with it WM_PRESPARAMCHANGED.
+// Answers whether the drop was taken.
 bool driverDropAcceptable(HWND frame, POINTL inFrame, const DroppedItem& item);
 bool driverDrop(HWND frame, POINTL inFrame, const DroppedItem& item);
 

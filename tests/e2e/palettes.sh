@@ -78,9 +78,11 @@ drag() {
   [ -n "$ctrl" ] && xdotool keyup ctrl
   sleep 1
 }
+# A palette's window once it is on the screen.
 palette_window() {
   for id in $(windows_of_pid "$pid"); do
-    [ "$(window_name "$id")" = "\"$1\"" ] && { echo "$id"; return 0; }
+    [ "$(window_name "$id")" = "\"$1\"" ] || continue
+    xwininfo -id "$id" | grep -q "Map State: IsViewable" && { echo "$id"; return 0; }
   done
   return 1
 }
