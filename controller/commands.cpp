@@ -10,11 +10,14 @@
 
 #include "alarm/alarm_dialog.h"
 #include "dialogs/process_list_dialog.h"
+#include "dialogs/product_info.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
+#include "monitor/font_slots.h"
 #include "monitor/log_link.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
+#include "platform/pm/dialog.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
 #include "resources/veltrix_ids.h"
@@ -348,6 +351,23 @@ void forwardToLogWindow(HWND client, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+static_assert(TIMER_SAMPLE == 9, "the product information dialog stops the main window's timer 9");
+
+// The product information dialog, modal to the main window. One that the
+// logging window opened is brought to the front instead: a second one would
+// take over the published handle and the shared animation, and the first
+// to close would restart sampling while the other is still open.
+void openProductInfo(HWND client) {
+    if (const HWND open = gLogWinParams.hwndProductInfo;
+        open && WinIsWindow(WinQueryAnchorBlock(client), open)) {
+        WinSetActiveWindow(HWND_DESKTOP, open);
+        return;
+    }
+    fInfoDialogOpen = TRUE;
+    WinDlgBox(HWND_DESKTOP, client, ProductInfoDlgProc, NULLHANDLE, IDD_PRODUCT_INFO, nullptr);
+    fInfoDialogOpen = FALSE;
+}
+
 // The commands outside the table. Answers false when the rest of the
 // command is to be skipped.
 bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
@@ -365,8 +385,11 @@ bool carryOut(HWND client, USHORT id, MPARAM mp1, MPARAM mp2) {
     case IDM_BOOT_ELAPSED: Sampler_BootElapsed(); break;
     case IDM_ALARM: AlarmDialog_Open(client); break;
     case IDM_PROCESS_LIST: ProcessListDialog_Open(client); break;
-    // The product information and the palettes are not built yet: their
-    // items do nothing.
+    case IDM_TEXT_PALETTE:
+    case IDM_BACKGROUND_PALETTE: FontSlots_OpenColorPalette(); break;
+    case IDM_FONT_PALETTE: FontSlots_OpenFontPalette(); break;
+    case IDM_PRODUCT_INFO:
+    case IDM_PRODUCT_INFO_IN_HELP: openProductInfo(client); break;
     case IDM_LOG_CLOSE: closeLogWindow(); break;
     case IDM_LOG_OPEN: openLogWindow(); break;
     case IDM_LOG_SHOW: LogLink_Show(); break;

@@ -2,6 +2,8 @@
 
 #include "monitor/display.h"
 #include "monitor/main_window.h"
+#include "platform/dos/dos.h"
+#include "platform/pm/desktop.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/presparam.h"
 
@@ -44,8 +46,10 @@ void recomputeDriveLine(int lastSlot) {
 
 void takeColour(HWND client, ULONG id, LONG& setting, LONG systemFallback) {
     ULONG rgb = 0;
+    // Only the colour itself is kept: bits above it (an alpha channel set
+    // by someone) would make it no colour to paint with, nor to save.
     if (WinQueryPresParam(client, id, 0, nullptr, sizeof rgb, &rgb, 0) == sizeof rgb)
-        setting = static_cast<LONG>(rgb);
+        setting = static_cast<LONG>(rgb & 0xFFFFFF);
     else
         setting = WinQuerySysColor(HWND_DESKTOP, systemFallback, 0);
 }
@@ -64,8 +68,11 @@ int slotUnderPointer(SHORT x, SHORT y) {
 }
 
 void takeFont(HWND client) {
-    WinQueryPresParam(client, PP_FONTNAMESIZE, 0, nullptr, sizeof lastDroppedFont, lastDroppedFont,
-                      0);
+    const ULONG n = WinQueryPresParam(client, PP_FONTNAMESIZE, 0, nullptr, sizeof lastDroppedFont,
+                                      lastDroppedFont, 0);
+    // A name that fills the whole field without its end would be saved cut
+    // short, and the next start would look for another font: it is not taken.
+    const bool fits = std::memchr(lastDroppedFont, '\0', n) != nullptr;
     lastDroppedFont[sizeof lastDroppedFont - 1] = '\0';
     HPS hps = WinGetPS(client);
     GpiQueryFontMetrics(hps, sizeof lastFontMetrics, &lastFontMetrics);
@@ -73,7 +80,7 @@ void takeFont(HWND client) {
     Display_ResetAlternateWidth();
 
     const SHORT y = mainWindow.hitY;
-    if (y <= 0) return;
+    if (y <= 0 || !fits) return;
     const SHORT x = mainWindow.hitX;
     const int slot = slotUnderPointer(x, y);
     lastDropSlot = slot;
@@ -103,4 +110,18 @@ void FontSlots_PresParamChanged(HWND client, ULONG id) {
     default: return;
     }
     WinInvalidateRect(client, nullptr, FALSE);
+}
+
+const char* FontSlots_ColorPaletteFor(ULONG minorVersion) {
+    return minorVersion >= 30 ? "<WP_HIRESCLRPAL>" : "<WP_CLRPAL>";
+}
+
+void FontSlots_OpenColorPalette() {
+    ULONG minor = 0;
+    DosQuerySysInfo(QSV_VERSION_MINOR, QSV_VERSION_MINOR, &minor, sizeof minor);
+    WinSetObjectData(WinQueryObject(FontSlots_ColorPaletteFor(minor)), "OPEN=DEFAULT;");
+}
+
+void FontSlots_OpenFontPalette() {
+    WinSetObjectData(WinQueryObject("<WP_FNTPAL>"), "OPEN=DEFAULT;");
 }

@@ -34,3 +34,11 @@ void FontSlots_Build(HWND client);
 
 // WM_PRESPARAMCHANGED of the main window: a dropped colour or font.
 void FontSlots_PresParamChanged(HWND client, ULONG id);
+
+// The palettes the menu opens for the user to drag from: the colour
+// palette the system's version offers (the high-resolution one from minor
+// version 30 on, the classic one before), and the font palette. A palette
+// the desktop lacks is ignored.
+const char* FontSlots_ColorPaletteFor(ULONG minorVersion);
+void FontSlots_OpenColorPalette();
+void FontSlots_OpenFontPalette();

@@ -1,5 +1,6 @@
 #include "monitor/log_link.h"
 
+#include "dialogs/product_info.h"
 #include "monitor/format/format.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/modules.h"
@@ -50,6 +51,7 @@ bool OpenLogWindow(HWND hwndMain, HWND hwndHelp) {
     p.pfnFormatNumber = formatNumber;
     p.pfnFormatTime = formatTime;
     p.pfnFormatDate = formatDate;
+    p.pfnProductInfoDlg = ProductInfoDlgProc;
     std::memset(p.szVersion, 0, sizeof p.szVersion);
     std::strncpy(p.szVersion, kProductTitle, sizeof p.szVersion - 1);
     reinterpret_cast<PFNCREATEWIN>(entry)(&p);

@@ -5,8 +5,9 @@
 
 #include "platform/pm/pm.h"
 
-// Loads "VELTLOG", fills the record's handles, callbacks and version text
-// and calls the module's CreateWin. Answers whether the logging window is
+// Loads "VELTLOG", fills the record's handles, callbacks (the formatters
+// and the product information dialog) and version text and calls the
+// module's CreateWin. Answers whether the logging window is
 // to be considered open: false, silently, when the module or its entry
 // point is missing.
 bool OpenLogWindow(HWND hwndMain, HWND hwndHelp);

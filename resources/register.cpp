@@ -7,6 +7,8 @@
 namespace veltrix_resources {
 platform::pm::DialogTemplate alarmDialog();       // dialog_700.cpp
 platform::pm::DialogTemplate processListDialog(); // dialog_200.cpp
+platform::pm::DialogTemplate productInfoDialog(); // dialog_260.cpp
+void registerBitmaps(HMODULE module);             // bitmaps.cpp
 }
 
 void registerVeltrixResources() {
@@ -19,4 +21,6 @@ void registerVeltrixResources() {
     registerHelpSubTable(kProgram, ID_HELP_PROCLIST, veltrix_resources::processListHelp());
     registerDialogTemplate(kProgram, IDD_ALARM, veltrix_resources::alarmDialog());
     registerDialogTemplate(kProgram, IDD_PROCESS_LIST, veltrix_resources::processListDialog());
+    registerDialogTemplate(kProgram, IDD_PRODUCT_INFO, veltrix_resources::productInfoDialog());
+    veltrix_resources::registerBitmaps(kProgram);
 }

@@ -19,6 +19,15 @@ constexpr ULONG ID_HELP_TABLE = 1000;    // help table of the program's windows
 constexpr ULONG ID_HELP_MENUS = 2000;    // help sub-table of the menu items
 constexpr ULONG ID_HELP_PROCLIST = 8000; // help sub-table of the process list dialog
 
+// --- Bitmaps ---------------------------------------------------------------------------
+constexpr ULONG IDB_DRIVE = 263;  // 32 x 32, 16 colours: the top images, which change sides
+constexpr ULONG IDB_MEMORY = 306; //
+constexpr ULONG IDB_PLATTER_FIRST = 268; // 268 to 270, 32 x 32, 16 colours: the corner frames
+constexpr ULONG IDB_PLATTER_LAST = 270;
+constexpr ULONG IDB_GLOBE_FIRST = 900; // 900 to 909, 45 x 45, 256 colours (904: 16): the centre
+constexpr ULONG IDB_GLOBE_LAST = 909;
+constexpr ULONG IDB_MARK = 910; // 32 x 32, 16 colours: the top images until the first frame
+
 // --- Help panels named by the code ----------------------------------------------------
 constexpr USHORT IDH_KEYS = 427;          // the keys of both windows
 constexpr USHORT IDH_MENU_GENERAL = 2101; // general help of the main frame and the log window
@@ -178,6 +187,16 @@ constexpr USHORT IDC_PROCLIST_PROCESS_LABEL = 303;
 constexpr USHORT IDC_PROCLIST_PROCESS = 383;
 constexpr USHORT IDC_PROCLIST_SWITCH = 950;
 constexpr USHORT IDC_PROCLIST_KILL = 951;
+
+constexpr ULONG IDD_PRODUCT_INFO = 260; // the product information dialog
+constexpr USHORT IDC_INFO_TITLE = 601;  // the product title, shimmering
+constexpr USHORT IDC_INFO_BUILD_TIME = 307;
+constexpr USHORT IDC_INFO_TOP_LEFT = 263; // the two top images change sides
+constexpr USHORT IDC_INFO_TOP_RIGHT = 306;
+constexpr USHORT IDC_INFO_BOTTOM_LEFT = 267; // the corner animations
+constexpr USHORT IDC_INFO_BOTTOM_RIGHT = 266;
+constexpr USHORT IDC_INFO_CENTRE = 314; // the centre animation
+constexpr USHORT IDC_INFO_OK = 315;
 
 // The alarm window's controls.
 constexpr USHORT IDC_ALARM_WINDOW_OK = 1;

@@ -1,5 +1,6 @@
 // The main program's resources: the popup menu, the frame's accelerator
-// table and the help tables, registered under the program's module handle.
+// table, the help tables, the dialog templates and the bitmaps, registered
+// under the program's module handle.
 #pragma once
 
 #include "resources/veltrix_ids.h"

@@ -5,6 +5,7 @@
 
 #include "platform/pm/core_state.h"
 #include "platform/pm/gpi.h"
+#include "platform/pm/ink.h"
 #include "platform/pm/presparam.h"
 
 #include <cstring>
@@ -109,6 +110,8 @@ void controlChanged(HWND hwnd) {
     ControlDescription now = describeControl(hwnd, *w, *c);
     if (c->shown == now) return;
     c->shown = std::move(now);
+    // A control that shows something else paints itself anew, over its ink.
+    wipeInk(hwnd);
     state().driver->controlChanged(*c->shown);
     // No view shows it: what changed is painted again.
     if (c->shown->paintsItself && findWindow(hwnd)) WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -133,6 +136,7 @@ std::optional<MRESULT> commonControlMessage(HWND hwnd, ULONG msg, MPARAM mp1, MP
     case WM_DESTROY:
         state().driver->controlDestroyed(hwnd);
         controls().erase(hwnd);
+        forgetInk(hwnd);
         controlGone(hwnd);
         return MRESULT{0};
     default: return std::nullopt;

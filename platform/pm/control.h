@@ -86,6 +86,12 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT scrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// Statics that show a bitmap (control_bitmap.cpp): the style that makes
+// one, its creation, and its own messages (empty for the others).
+bool isBitmapStyle(ULONG style);
+void createBitmapStatic(HWND hwnd);
+std::optional<MRESULT> bitmapStaticMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // What the dialog manager asks of buttons (control_button.cpp).
 bool isPushButton(HWND hwnd);
 bool isDefaultButton(HWND hwnd);

@@ -1,8 +1,8 @@
 // Statics: a text (aligned as its DT_* style says) or a group box's frame
-// and title. They take no input and never the focus. A text whose
-// procedure was subclassed paints itself on its frame's canvas, so that what
-// the subclass draws in WM_PAINT is what shows; the class's own WM_PAINT
-// draws the text as a view would.
+// and title (bitmaps: control_bitmap.cpp). They take no input and never
+// the focus. A text whose procedure was subclassed paints itself on its
+// frame's canvas, so that what the subclass draws in WM_PAINT is what shows;
+// the class's own WM_PAINT draws the text as a view would.
 #include "platform/pm/control.h"
 
 #include "platform/pm/core_state.h"
@@ -67,9 +67,14 @@ void paintText(HWND hwnd, const Static& s) {
 MRESULT staticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) {
         const auto* cs = PVOIDFROMMP<const CREATESTRUCT>(mp2);
-        createControl(hwnd, std::make_unique<Static>(cs ? cs->flStyle : styleOf(hwnd)));
+        const ULONG style = cs ? cs->flStyle : styleOf(hwnd);
+        if (isBitmapStyle(style))
+            createBitmapStatic(hwnd);
+        else
+            createControl(hwnd, std::make_unique<Static>(style));
         return 0;
     }
+    if (auto answer = bitmapStaticMessage(hwnd, msg, mp1, mp2)) return *answer;
     if (auto answer = commonControlMessage(hwnd, msg, mp1, mp2)) return *answer;
     if (msg == WM_PAINT) {
         if (const Static* s = controlOf<Static>(hwnd)) paintText(hwnd, *s);

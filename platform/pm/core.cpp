@@ -3,6 +3,7 @@
 #include "platform/pm/core_state.h"
 
 #include "platform/pm/accel.h"
+#include "platform/pm/ink.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/resources.h"
 
@@ -518,6 +519,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags,
     if (!frame) return NULLHANDLE;
     Window* fw = findWindow(frame);
     fw->style = flStyle & ~WS_VISIBLE;
+    fw->resourceModule = hmod;
     if (hwndParent == HWND_DESKTOP) {
         FrameDescription description{frame, flags, flStyle, fw->text, std::nullopt};
         // The frame's icon is the module's icon with the frame's resource id.

@@ -48,6 +48,7 @@ struct Window {
     // goes back to when restored.
     FrameState frameState = FrameState::Normal;
     LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0;
+    HMODULE resourceModule = 0; // a frame's: the module its resources come from
     std::vector<HWND> children;
     // Presentation parameters set on this window (inherited ones live on its parents).
     std::map<ULONG, std::vector<BYTE>> presParams;
@@ -73,6 +74,8 @@ struct PresentationSpace {
     // Between WinBeginPaint and WinEndPaint: the area being painted
     // (window coordinates), outside which nothing is drawn.
     std::optional<RECTL> paintClip;
+    LONG pattern = 0;                 // PATSYM_DEFAULT
+    LONG backColor = 0;               // CLR_BACKGROUND
 };
 
 // Fonts get one id per distinct request, for the life of the window system;
@@ -87,6 +90,9 @@ struct PaintState {
     HPS nextHps = 0;
     std::map<HPS, PresentationSpace> spaces;
     FontRegistry registry;
+    // Bitmaps loaded for drawing (bitmap.h), by handle.
+    LHANDLE nextBitmap = 0;
+    std::map<LHANDLE, SharedBitmap> bitmaps;
 };
 
 // The popup menu while it is open: the menu, who hears of it, and the
@@ -193,6 +199,11 @@ void pointerBeforeWaiting();
 // Painting's part of the window system's life (paint.cpp).
 MRESULT dispatchPaint(const QMSG& message);
 void forgetPresentationSpacesOf(HWND hwnd);
+// For the other drawing calls (bitmap.cpp): a presentation space, where it
+// draws now (null: nowhere), and one of its colours as RGB.
+PresentationSpace* findPresentationSpace(HPS hps);
+PaintSurface* surfaceOfSpace(const PresentationSpace& ps, PaintTarget& target);
+std::optional<ULONG> colorOfSpace(const PresentationSpace& ps, LONG value);
 
 // Frames and their controls (frame.cpp). WinCreateStdWindow makes the
 // controls the flags ask for; layoutFrameControls places them and the

@@ -2,6 +2,7 @@
 // The Qt driver is the product; the null driver records and shows nothing.
 #pragma once
 
+#include "platform/pm/bitmap_image.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/responder.h"
 
@@ -21,6 +22,22 @@ struct IconImage {
     LONG cx = 0, cy = 0;
     std::vector<ULONG> argb; // 0xAARRGGBB, top row first
     bool operator==(const IconImage&) const = default;
+};
+
+class ControlInk; // ink.h
+
+// The desktop's palette objects (desktop.h).
+enum class DesktopPalette { Color, HiResColor, Font };
+
+// What the user dropped on one of our frames: a colour (from our colour
+// palettes or another program's application/x-color) or a font name-size
+// text from the font palette. `ctrl`: Ctrl was held at the drop.
+struct DroppedItem {
+    enum class Kind { Color, Font };
+    Kind kind = Kind::Color;
+    ULONG rgb = 0;            // Color: 0xRRGGBB
+    std::string fontNameSize; // Font: "10.Helv"
+    bool ctrl = false;
 };
 
 struct FrameDescription {
@@ -57,6 +74,9 @@ struct FontRequest {
     int id = -1;
     std::string face;   // as named, with Bold/Italic: "Tms Rmn Bold Italic"
     std::string family; // without them: "Tms Rmn"
+    // A family installed on the machine that the face names ("DejaVu Serif"),
+    // shown as itself; empty for the faces of the table in font_names.h.
+    std::string installedFamily;
     FontKind kind = FontKind::Sans;
     int pointSize = 8; // System VIO cell sizes already mapped to points
     bool bold = false;
@@ -99,6 +119,14 @@ class PaintSurface {
                           LONG mix) = 0;
     virtual void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
                           std::string_view text, ULONG rgb, LONG mix) = 0;
+    // A bitmap at its natural size, its lower left corner at `at`, over
+    // what is there.
+    virtual void drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap, POINTL at) = 0;
+    // The rectangle filled with the pattern (set bits `fore`, clear bits
+    // `back`, aligned to the window's origin), combined with the pixels
+    // there by `rop` (kRopPatternCopy or kRopPatternOr).
+    virtual void fillPattern(const PaintTarget& target, const RECTL& rect,
+                             const AreaPattern& pattern, ULONG fore, ULONG back, LONG rop) = 0;
 };
 
 // WinPopupMenu's request; the point is on the screen (origin bottom left).
@@ -131,6 +159,7 @@ enum class ControlKind {
     SpinButton,
     ListBox,
     ScrollBar,
+    Bitmap, // a static showing a bitmap at its lower left corner
 };
 
 enum class TextAlignment { Left, Centre, Right };
@@ -176,6 +205,7 @@ struct ControlDescription {
     // Its procedure paints it on the frame's canvas, as a client is painted
     // (a text whose procedure was subclassed): no view of its own shows it.
     bool paintsItself = false;
+    SharedBitmap bitmap;                           // bitmap statics: what it shows, or none
 
     bool operator==(const ControlDescription&) const = default;
 };
@@ -287,6 +317,15 @@ class Driver {
     virtual void controlFocused(HWND control) = 0;
     // A modal dialog starts or ends: its owner takes no input meanwhile.
     virtual void dialogModal(HWND dialog, bool on) = 0;
+    // Drawing on a control outside any paint (a presentation space from
+    // WinGetPS) stays on it until the control paints itself again: its ink,
+    // in the control's own coordinates, shown over what the control shows.
+    // Told each time the ink changes, also when it is wiped.
+    virtual void controlInkChanged(HWND control, const ControlInk& ink) = 0;
+
+    // Desktop objects (desktop.h): a palette window opens, or comes to the
+    // front when it is open, for the user to drag colours or fonts from.
+    virtual void paletteOpened(DesktopPalette palette) = 0;
 
     // The desktop's clipboard. When the program closes the clipboard after
     // changing it, the window system hands over what it left there: its
@@ -468,6 +507,17 @@ void driverControlFocused(HWND control);
 // Enter or Esc in a frame with controls: the default dialog processing's.
 enum class DialogKey { Enter, Escape };
 void driverDialogKey(HWND frame, DialogKey key);
+
+// Drag and drop onto our frames (drop.cpp). Whether `item` may be dropped at
+// a point of the frame: a colour always, a font name-size text that names a
+// font and fits its 80-byte field, on a window that takes input. A drop is
+// posted: when the queue runs, the frame gets WM_HITTEST with the point,
+// then the window under it (on the frame's border: its client) gets the
+// presentation parameter (a colour with Ctrl: the foreground colour, else
+// the background; a font: its font) and with it WM_PRESPARAMCHANGED.
+// Answers whether the drop was taken.
+bool driverDropAcceptable(HWND frame, POINTL inFrame, const DroppedItem& item);
+bool driverDrop(HWND frame, POINTL inFrame, const DroppedItem& item);
 
 // The earliest due time of any timer, for waiting.
 std::optional<std::uint64_t> nextTimerDue();

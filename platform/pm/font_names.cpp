@@ -35,11 +35,29 @@ bool isVio(std::string_view family) {
     return sameText(family, "System VIO");
 }
 
-FontKind kindOf(std::string_view family) {
+std::optional<FontKind> classicKindOf(std::string_view family) {
+    for (std::string_view f : {"Helv", "Helvetica"})
+        if (sameText(family, f)) return FontKind::Sans;
     for (std::string_view f : {"Tms Rmn", "Times New Roman", "Times Roman", "Times"})
         if (sameText(family, f)) return FontKind::Serif;
     for (std::string_view f : {"Courier", "Courier New", "System VIO", "System Monospaced"})
         if (sameText(family, f)) return FontKind::Mono;
+    return std::nullopt;
+}
+
+bool hasWord(std::string_view text, std::string_view word) {
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
+        if (sameText(text.substr(at, word.size()), word)) return true;
+    return false;
+}
+
+// The kind an installed family resembles, for its metrics on the test
+// driver and for the substitute when the family is not there after all.
+FontKind guessedKindOf(std::string_view family) {
+    if (hasWord(family, "Mono") || hasWord(family, "Courier")) return FontKind::Mono;
+    if ((hasWord(family, "Serif") && !hasWord(family, "Sans")) || hasWord(family, "Roman") ||
+        hasWord(family, "Times"))
+        return FontKind::Serif;
     return FontKind::Sans;
 }
 
@@ -58,7 +76,12 @@ FontRequest fontFromFace(std::string_view face) {
         }
     }
     font.family = std::string(base);
-    font.kind = kindOf(base);
+    if (const auto kind = classicKindOf(base)) {
+        font.kind = *kind;
+    } else {
+        font.kind = guessedKindOf(base);
+        font.installedFamily = font.family;
+    }
     return font;
 }
 

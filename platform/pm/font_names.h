@@ -2,9 +2,13 @@
 // "18.Tms Rmn Bold Italic" name-size texts, and FATTRS face names.
 //
 //   face (any case)                         kind   family shown by Qt
-//   Helv, Helvetica, anything unknown       Sans   Nimbus Sans (URW Helvetica)
+//   Helv, Helvetica                         Sans   Nimbus Sans (URW Helvetica)
 //   Tms Rmn, Times New Roman, Times Roman   Serif  Nimbus Roman (URW Times)
 //   Courier, System VIO, System Monospaced  Mono   DejaVu Sans Mono
+//   any other: a family installed on the    as its name suggests ("Mono",
+//   machine ("DejaVu Serif")                "Serif", ...; else Sans), shown
+//                                           as itself, or as fontconfig's
+//                                           substitute when it is missing
 //
 // "Bold" and "Italic" words at the end of the face (or ".Bold", ".Italic"
 // after it) set weight and slant and stay part of the face name.

@@ -6,7 +6,9 @@
 // (the WM_PAINT a Qt paint event sends; on the test driver also one
 // dispatched from the queue); at any other time it measures exactly the same
 // but draws nowhere, so a WM_PAINT sent by the program still measures and
-// resizes. Drawing is clipped to the window.
+// resizes. The exception is a space of WinGetPS on a dialog control, whose
+// drawing stays on the control until it paints again (ink.h). Drawing is
+// clipped to the window. Bitmaps and area-fill patterns: bitmap.h.
 #pragma once
 
 #include "platform/base_types.h"

@@ -279,6 +279,49 @@ void NullDriver::Recorder::drawText(const PaintTarget& target, const FontRequest
     driver_.record(std::move(op));
 }
 
+void NullDriver::Recorder::drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap,
+                                      POINTL at) {
+    DrawOp op;
+    op.kind = DrawOp::Kind::Bitmap;
+    op.hwnd = target.window;
+    op.from = at;
+    op.bitmap = bitmap;
+    op.mix = kMixOverpaint;
+    driver_.record(std::move(op));
+}
+
+void NullDriver::Recorder::fillPattern(const PaintTarget& target, const RECTL& rect,
+                                       const AreaPattern& pattern, ULONG fore, ULONG back,
+                                       LONG rop) {
+    DrawOp op;
+    op.kind = DrawOp::Kind::Pattern;
+    op.hwnd = target.window;
+    op.rect = rect;
+    op.pattern = pattern;
+    op.rgb = fore;
+    op.back = back;
+    op.rop = rop;
+    driver_.record(std::move(op));
+}
+
+void NullDriver::controlInkChanged(HWND control, const ControlInk& ink) {
+    ShownInk& shown = inks_[control];
+    shown.steps = ink.steps();
+    ++shown.changes;
+}
+
+const NullDriver::ShownInk* NullDriver::ink(HWND control) const {
+    auto it = inks_.find(control);
+    return it == inks_.end() ? nullptr : &it->second;
+}
+
+bool NullDriver::drop(HWND hwnd, LONG x, LONG y, const DroppedItem& item) {
+    HWND frame = 0;
+    POINTL inFrame;
+    screenPointOf(hwnd, x, y, &frame, &inFrame);
+    return frame && driverDrop(frame, inFrame, item);
+}
+
 } // namespace platform::pm
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/pm/driver.h"
+#include "platform/pm/ink.h"
 
 #include <deque>
 #include <map>
@@ -26,15 +27,20 @@ struct RecordedMessage {
 // One thing a presentation space drew during a paint, in its window's
 // coordinates (origin bottom left, y up).
 struct DrawOp {
-    enum class Kind { Fill, Line, Text };
+    enum class Kind { Fill, Line, Text, Bitmap, Pattern };
     Kind kind = Kind::Fill;
-    HWND hwnd = 0;    // the window whose presentation space drew
-    RECTL rect;       // Fill: [xLeft, xRight) x [yBottom, yTop)
-    POINTL from, to;  // Line: both ends, included; Text: from = start of the baseline
-    std::string text; // Text
-    FontRequest font; // Text
-    ULONG rgb = 0;    // 0xRRGGBB, whatever the colour mode named it by
-    LONG mix = 0;     // kMixOverpaint or kMixInvert
+    HWND hwnd = 0;       // the window whose presentation space drew
+    RECTL rect;          // Fill, Pattern: [xLeft, xRight) x [yBottom, yTop)
+    POINTL from, to;     // Line: both ends, included; Text: from = start of the baseline;
+                         // Bitmap: from = its lower left corner
+    std::string text;    // Text
+    FontRequest font;    // Text
+    ULONG rgb = 0;       // 0xRRGGBB, whatever the colour mode named it by; Pattern: set bits
+    LONG mix = 0;        // kMixOverpaint or kMixInvert
+    SharedBitmap bitmap; // Bitmap
+    AreaPattern pattern; // Pattern
+    ULONG back = 0;      // Pattern: the colour of its clear bits
+    LONG rop = 0;        // Pattern: kRopPatternCopy or kRopPatternOr
 };
 
 struct ShownFrame {
@@ -174,6 +180,23 @@ class NullDriver : public Driver {
     void updateNow(HWND frame) override;
     // The desktop's work area from now on (y up); none: the whole screen.
     void setWorkArea(std::optional<RECTL> area) { workArea_ = area; }
+    void controlInkChanged(HWND control, const ControlInk& ink) override;
+    void paletteOpened(DesktopPalette palette) override { palettes_.push_back(palette); }
+
+    // ---- Desktop objects, ink and drops.
+
+    // The palettes the program opened, in order.
+    const std::vector<DesktopPalette>& openedPalettes() const { return palettes_; }
+    // The ink a control shows now, and how often it changed.
+    struct ShownInk {
+        std::vector<ControlInk::Step> steps;
+        int changes = 0;
+    };
+    const ShownInk* ink(HWND control) const;
+    // Drops `item` at (x, y) of `hwnd` (its coordinates, y up) as the Qt
+    // driver does: answers whether it was taken; it takes effect when the
+    // queue runs.
+    bool drop(HWND hwnd, LONG x, LONG y, const DroppedItem& item);
 
     // ---- Acting like the user: the same entry points the Qt driver feeds.
 
@@ -331,6 +354,10 @@ class NullDriver : public Driver {
                       LONG mix) override;
         void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
                       std::string_view text, ULONG rgb, LONG mix) override;
+        void drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap,
+                        POINTL at) override;
+        void fillPattern(const PaintTarget& target, const RECTL& rect, const AreaPattern& pattern,
+                         ULONG fore, ULONG back, LONG rop) override;
 
       private:
         NullDriver& driver_;
@@ -348,6 +375,8 @@ class NullDriver : public Driver {
     std::map<HWND, ShownControl> controls_;
     HWND focusedControl_ = 0;
     std::set<HWND> modal_;
+    std::vector<DesktopPalette> palettes_;
+    std::map<HWND, ShownInk> inks_;
     std::vector<RecordedMessage> messages_;
     std::vector<MessageBoxRequest> unanswered_;
     std::vector<FileDialogRequest> unansweredFileDialogs_;

@@ -3,6 +3,7 @@
 #include "platform/pm/core_state.h"
 #include "platform/pm/font_names.h"
 #include "platform/pm/gpi.h"
+#include "platform/pm/ink.h"
 #include "platform/pm/presparam.h"
 
 #include <algorithm>
@@ -157,7 +158,9 @@ PaintSurface* surfaceFor(const PresentationSpace& ps, PaintTarget& target) {
     const HWND frame = topLevelFrameOf(ps.hwnd);
     if (!frame) return nullptr;
     PaintSurface* surface = currentDriver().paintSurface(frame);
-    if (!surface) return nullptr;
+    // Outside its frame's paint a space of WinGetPS still draws on a
+    // control, which keeps it as its ink.
+    if (!surface) return ps.fromBeginPaint ? nullptr : inkSurfaceFor(ps.hwnd, target);
     const Window* w = findWindow(ps.hwnd);
     if (!w) return nullptr;
     target.window = ps.hwnd;
@@ -201,6 +204,18 @@ MRESULT dispatchPaint(const QMSG& message) {
 
 void forgetPresentationSpacesOf(HWND hwnd) {
     std::erase_if(paint().spaces, [hwnd](const auto& entry) { return entry.second.hwnd == hwnd; });
+}
+
+PresentationSpace* findPresentationSpace(HPS hps) {
+    return findSpace(hps);
+}
+
+PaintSurface* surfaceOfSpace(const PresentationSpace& ps, PaintTarget& target) {
+    return surfaceFor(ps, target);
+}
+
+std::optional<ULONG> colorOfSpace(const PresentationSpace& ps, LONG value) {
+    return resolveColor(ps, value);
 }
 
 } // namespace platform::pm

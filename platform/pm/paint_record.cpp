@@ -30,6 +30,8 @@ bool PaintRecording::Step::sameDrawingAs(const Step& o) const {
         !sameRect(target.clip, o.target.clip) || target.origin.x != o.target.origin.x ||
         target.origin.y != o.target.origin.y)
         return false;
+    if (bitmap != o.bitmap || back != o.back || rop != o.rop || !(pattern == o.pattern))
+        return false;
     return kind != Kind::Text || (font.id == o.font.id && text == o.text);
 }
 
@@ -67,6 +69,26 @@ void PaintRecording::drawText(const PaintTarget& target, const FontRequest& font
              mix,
              {}},
         textBounds_(font, at, text, 0));
+}
+
+void PaintRecording::drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap, POINTL at) {
+    if (!bitmap) return;
+    const RECTL reach{target.origin.x + at.x, target.origin.y + at.y,
+                      target.origin.x + at.x + bitmap->cx, target.origin.y + at.y + bitmap->cy};
+    Step step{Kind::Bitmap, target, RECTL{at.x, at.y, 0, 0}, {}, {}, 0, kMixOverpaint, {}};
+    step.bitmap = bitmap;
+    add(std::move(step), reach);
+}
+
+void PaintRecording::fillPattern(const PaintTarget& target, const RECTL& rect,
+                                 const AreaPattern& pattern, ULONG fore, ULONG back, LONG rop) {
+    const RECTL reach{target.origin.x + rect.xLeft, target.origin.y + rect.yBottom,
+                      target.origin.x + rect.xRight, target.origin.y + rect.yTop};
+    Step step{Kind::Pattern, target, rect, {}, {}, fore, kMixOverpaint, {}};
+    step.pattern = pattern;
+    step.back = back;
+    step.rop = rop;
+    add(std::move(step), reach);
 }
 
 std::vector<RECTL> PaintRecording::differencesFrom(const PaintRecording& before) const {
@@ -122,6 +144,12 @@ void PaintRecording::replay(PaintSurface& onto, const std::vector<RECTL>& areas)
         case Kind::Text:
             onto.drawText(s.target, s.font, POINTL{s.rect.xLeft, s.rect.yBottom}, s.text, s.rgb,
                           s.mix);
+            break;
+        case Kind::Bitmap:
+            onto.drawBitmap(s.target, s.bitmap, POINTL{s.rect.xLeft, s.rect.yBottom});
+            break;
+        case Kind::Pattern:
+            onto.fillPattern(s.target, s.rect, s.pattern, s.rgb, s.back, s.rop);
             break;
         }
     }

@@ -28,6 +28,9 @@ class PaintRecording final : public PaintSurface {
     void drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb, LONG mix) override;
     void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
                   std::string_view text, ULONG rgb, LONG mix) override;
+    void drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap, POINTL at) override;
+    void fillPattern(const PaintTarget& target, const RECTL& rect, const AreaPattern& pattern,
+                     ULONG fore, ULONG back, LONG rop) override;
 
     // Frame rectangles outside which this paint leaves every pixel as
     // `before` left it (empty ones left out).
@@ -36,16 +39,21 @@ class PaintRecording final : public PaintSurface {
     void replay(PaintSurface& onto, const std::vector<RECTL>& areas) const;
 
   private:
-    enum class Kind { Fill, Line, Text };
+    enum class Kind { Fill, Line, Text, Bitmap, Pattern };
     struct Step {
         Kind kind;
         PaintTarget target;
-        RECTL rect;       // Fill: the rectangle; Line: from and to; Text: the baseline
+        RECTL rect;       // Fill, Pattern: the rectangle; Line: from and to; Text: the
+                          // baseline; Bitmap: its lower left corner
         FontRequest font; // Text
         std::string text;
         ULONG rgb;
         LONG mix;
         RECTL reach; // frame pixels it may touch, clipped
+        SharedBitmap bitmap = nullptr; // Bitmap
+        AreaPattern pattern = {};      // Pattern, with the colour of its clear bits
+        ULONG back = 0;                // and its raster operation
+        LONG rop = 0;
         bool sameDrawingAs(const Step& other) const;
     };
     void add(Step step, RECTL reach);

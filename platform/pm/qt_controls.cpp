@@ -9,6 +9,7 @@
 #include "platform/pm/dialog.h"
 #include "platform/pm/font_names.h"
 #include "platform/pm/presparam.h"
+#include "platform/pm/qt_bitmap.h"
 #include "platform/pm/qt_paint.h"
 #include "platform/pm/scrollbar.h"
 
@@ -249,6 +250,7 @@ QWidget* QtControls::makeWidget(const ControlDescription& d, QWidget* parent) {
         });
         return bar;
     }
+    case ControlKind::Bitmap: return qtMakeBitmapWidget(parent);
     case ControlKind::ListBox: {
         auto* l = new QListWidget(parent);
         l->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -319,7 +321,9 @@ void QtControls::apply(HWND, View& v) {
     place(v);
     if (widget->isEnabled() != d.enabled) widget->setEnabled(d.enabled);
     const QString text = local(d.text);
-    if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+    if (d.kind == ControlKind::Bitmap) {
+        qtShowBitmap(widget, d.bitmap);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
         if (b->text() != text) b->setText(text);
         if (b->isCheckable() && b->isChecked() != d.checked) b->setChecked(d.checked);
         if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(d.isDefault);
@@ -465,6 +469,11 @@ void QtControls::focused(HWND hwnd) {
     auto it = views_.find(hwnd);
     if (it != views_.end() && it->second->widget)
         it->second->widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtControls::inkChanged(HWND hwnd, const ControlInk& ink) {
+    auto it = views_.find(hwnd);
+    if (it != views_.end()) qtShowInk(it->second->widget, ink);
 }
 
 void QtControls::framePlaced(HWND frame) {

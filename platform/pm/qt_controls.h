@@ -15,6 +15,8 @@ class QWidget;
 
 namespace platform::pm {
 
+class ControlInk;
+
 class QtControls {
   public:
     // `frameWidget` finds the widget that shows a top-level frame (or null).
@@ -31,6 +33,7 @@ class QtControls {
     void cleared(HWND list);
     void focused(HWND control);
     void modal(HWND dialog, bool on);
+    void inkChanged(HWND control, const ControlInk& ink);
     // The frame's widget was placed or sized: its controls keep their place
     // from the frame's bottom.
     void framePlaced(HWND frame);

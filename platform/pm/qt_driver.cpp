@@ -12,12 +12,14 @@
 #include "platform/pm/qt_menu.h"
 #include "platform/pm/qt_switch_list.h"
 #include "platform/pm/qt_menu_bar.h"
+#include "platform/pm/qt_palettes.h"
 #include "platform/pm/qt_x11.h"
 #include "platform/pm/null_driver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMenuBar>
@@ -174,6 +176,8 @@ class QtFrame final : public QWidget {
         setAttribute(Qt::WA_DeleteOnClose, false);
         setAttribute(Qt::WA_OpaquePaintEvent, true);
         setFocusPolicy(Qt::StrongFocus);
+        // Colours and fonts from the palettes, and colours of other programs.
+        setAcceptDrops(true);
     }
 
     // Geometry set by the window system itself is not reported back.
@@ -222,6 +226,14 @@ class QtFrame final : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override {
         if (input_.tracking) driverTrackPointer(screenPoint(event->globalPosition()));
     }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        qtFrameDragEvent(hwnd_, height(), event, false);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        qtFrameDragEvent(hwnd_, height(), event, false);
+    }
+    void dropEvent(QDropEvent* event) override { qtFrameDragEvent(hwnd_, height(), event, true); }
 
     void keyPressEvent(QKeyEvent* event) override { key(event, false); }
     void keyReleaseEvent(QKeyEvent* event) override { key(event, true); }
@@ -692,6 +704,7 @@ class QtDriver final : public Driver {
         menuBars_ =
             std::make_unique<QtMenuBars>([this](HWND frame) -> QWidget* { return find(frame); });
         termination_ = std::make_unique<TerminationWatch>();
+        palettes_ = std::make_unique<QtPalettes>();
         clipboard_ = std::make_unique<QtClipboard>();
         pointer_ = std::make_unique<QtPointer>();
         if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
@@ -715,6 +728,7 @@ class QtDriver final : public Driver {
             delete f;
         frames_.clear();
         menuBars_.reset();
+        palettes_.reset();
         controls_.reset();
         pointer_.reset();
         clipboard_.reset();
@@ -796,6 +810,11 @@ class QtDriver final : public Driver {
     void listCleared(HWND list) override { controls_->cleared(list); }
     void controlFocused(HWND control) override { controls_->focused(control); }
     void dialogModal(HWND dialog, bool on) override { controls_->modal(dialog, on); }
+    void controlInkChanged(HWND control, const ControlInk& ink) override {
+        controls_->inkChanged(control, ink);
+    }
+
+    void paletteOpened(DesktopPalette palette) override { palettes_->open(palette); }
 
     std::optional<std::vector<DesktopTask>> desktopTasks() override {
         auto tasks = x11TaskList();
@@ -1018,6 +1037,7 @@ class QtDriver final : public Driver {
     std::unique_ptr<QtPointer> pointer_;
     std::unique_ptr<QtMenuBars> menuBars_;
     FrameMetrics metrics_;
+    std::unique_ptr<QtPalettes> palettes_;
     QPointer<QtFrame> tracked_;
     QtPainting painting_;
     std::map<HWND, QtFrame*> frames_;

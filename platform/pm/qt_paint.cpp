@@ -1,5 +1,7 @@
 #include "platform/pm/qt_paint.h"
 
+#include "platform/pm/qt_bitmap.h"
+
 #include <QFontInfo>
 
 #include <algorithm>
@@ -21,7 +23,8 @@ int qtPixelSizeFor(int pointSize) {
 }
 
 QFont qtFontFor(const FontRequest& font) {
-    QFont f(qtFamilyFor(font.kind));
+    QFont f(font.installedFamily.empty() ? qtFamilyFor(font.kind)
+                                         : QString::fromStdString(font.installedFamily));
     f.setStyleHint(font.kind == FontKind::Mono    ? QFont::Monospace
                    : font.kind == FontKind::Serif ? QFont::Serif
                                                   : QFont::SansSerif);
@@ -243,6 +246,30 @@ void QtPaintSurface::drawText(const PaintTarget& target, const FontRequest& font
     }
     painter_.setPen(QColor::fromRgb(static_cast<QRgb>(rgb)));
     fonts_.draw(painter_, font, at, text);
+}
+
+void QtPaintSurface::drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap, POINTL at) {
+    if (!bitmap) return;
+    clipTo(target);
+    setMix(kMixOverpaint);
+    painter_.drawImage(QPoint(target.origin.x + at.x,
+                              height_ - (target.origin.y + at.y + static_cast<LONG>(bitmap->cy))),
+                       qtImageOf(bitmap));
+}
+
+// An OR of the pattern's pixels into the target's: Qt's raster operation.
+void QtPaintSurface::fillPattern(const PaintTarget& target, const RECTL& rect,
+                                 const AreaPattern& pattern, ULONG fore, ULONG back, LONG rop) {
+    if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
+    clipTo(target);
+    const QImage image = qtPatternImage(pattern, rect, fore, back);
+    painter_.setCompositionMode(rop == kRopPatternOr ? QPainter::RasterOp_SourceOrDestination
+                                                     : QPainter::CompositionMode_SourceOver);
+    painter_.drawImage(
+        QPoint(target.origin.x + rect.xLeft, height_ - (target.origin.y + rect.yTop)), image);
+    // The next primitive sets its mix afresh.
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    mix_ = kMixOverpaint;
 }
 
 // Glyphs drawn straight in a blending mode take Qt's slow path, which

@@ -117,6 +117,9 @@ class QtPaintSurface final : public PaintSurface {
     void drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb, LONG mix) override;
     void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
                   std::string_view text, ULONG rgb, LONG mix) override;
+    void drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap, POINTL at) override;
+    void fillPattern(const PaintTarget& target, const RECTL& rect, const AreaPattern& pattern,
+                     ULONG fore, ULONG back, LONG rop) override;
 
   private:
     void clipTo(const PaintTarget& target);

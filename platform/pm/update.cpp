@@ -1,6 +1,7 @@
 // What is to be painted: each window's invalid area (a bounding
 // rectangle), the canvas windows a frame's paint goes to, scrolling a
 // window's pixels and painting what is invalid at once.
+#include "platform/pm/ink.h"
 #include "platform/pm/core_state.h"
 
 #include "platform/pm/control.h"
@@ -157,6 +158,8 @@ using namespace platform::pm;
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
     const Window* w = findWindow(hwnd);
     if (!w) return FALSE;
+    // What was drawn on a control outside its paint goes with the repaint.
+    windowInvalidated(hwnd, fIncludeChildren != FALSE);
     const RECTL area = prcl ? *prcl : wholeOf(*w);
     if (!isEmpty(wholeOf(*w)) && isEmpty(intersection(area, wholeOf(*w)))) return TRUE;
     const HWND frame = topLevelFrameOf(hwnd);

@@ -847,11 +847,8 @@ TEST_F(CommandsTest, VersionMismatchLeavesTheLogWindowClosedAndOpenable) {
 }
 
 TEST_F(CommandsTest, WithoutModulesTheirCommandsDoNothing) {
-    // No product information, palettes or logging module: nothing opens,
-    // nothing fails.
-    for (USHORT id :
-         {IDM_PRODUCT_INFO_IN_HELP, IDM_PRODUCT_INFO, IDM_TEXT_PALETTE,
-          IDM_FONT_PALETTE, IDM_BACKGROUND_PALETTE, IDM_LOG_OPEN, IDM_LOG_SHOW, IDM_LOG_CLOSE})
+    // No logging module: nothing opens, nothing fails.
+    for (USHORT id : {IDM_LOG_OPEN, IDM_LOG_SHOW, IDM_LOG_CLOSE})
         chooseAndRun(id);
     EXPECT_EQ(LoggingWindow, 0);
     EXPECT_FALSE(fInfoDialogOpen);

@@ -39,9 +39,19 @@ xdotool key m
 wait_for 10 short || fail "the letter key did not switch the display"
 
 # Closed from the task list: the save fails and a box tells of it.
+# The box has the strip's title: it is the window of that name that is not
+# the strip (which may still be there a moment after the close).
 wmctrl -i -c "$frame"
-wait_for 20 window_named $pid "Veltrix v1.41 " || fail "no box told of the failed save"
-box=$(window_named $pid "Veltrix v1.41 ")
+save_box() {
+  local id
+  for id in $(windows_of_pid $pid); do
+    [ "$id" = "$frame" ] && continue
+    [ "$(window_name "$id")" = '"Veltrix v1.41 "' ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+wait_for 20 save_box || fail "no box told of the failed save"
+box=$(save_box)
 xdotool windowactivate --sync "$box" key --clearmodifiers Return
 wait_for 20 sh -c "! kill -0 $pid" || fail "the program did not end after the box"
 rc=0; wait $pid || rc=$?

@@ -1,5 +1,6 @@
 // A repaint limited to where two recorded paints differ must leave exactly
 // the pixels a whole repaint would: drawn with Qt's real fonts and mixes.
+#include "platform/pm/bitmap.h"
 #include "platform/pm/font_names.h"
 #include "platform/pm/paint_record.h"
 #include "platform/pm/qt_paint.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,21 @@ FontRequest font(const char* nameSize, int id) {
     return f;
 }
 
+// A module's bitmap is one and the same wherever it is drawn: steps that
+// draw the same bitmap draw the same pixels.
+platform::pm::SharedBitmap picture(ULONG colour) {
+    static std::map<ULONG, platform::pm::SharedBitmap> made;
+    if (auto it = made.find(colour); it != made.end()) return it->second;
+    auto b = std::make_shared<platform::pm::BitmapImage>();
+    b->cx = 12;
+    b->cy = 10;
+    b->bitCount = 4;
+    b->palette = {colour, 0x000000};
+    b->pixels.assign(120, 0);
+    b->pixels[5] = 1;
+    return made[colour] = b;
+}
+
 // One paint of a small display, varied by what the cases change.
 struct Display {
     std::string clock = "12:34:56 ";
@@ -43,6 +61,8 @@ struct Display {
     LONG freeMix = kMixInvert;
     bool extraLine = false;
     std::string italic = "Wolf";
+    platform::pm::SharedBitmap bitmap = picture(0x00FF00);
+    LONG pattern = PATSYM_DENSE3;
 
     void draw(PaintSurface& s) const {
         const PaintTarget t{1, POINTL{2, 2}, RECTL{2, 2, kWidth - 2, kHeight - 2}};
@@ -55,6 +75,10 @@ struct Display {
         s.drawLine(t, POINTL{0, 20}, POINTL{kWidth - 5, 20}, 0x808080, kMixInvert);
         s.drawText(t, font("12.Helvetica Italic", 2), POINTL{3, 6}, italic, 0x000000,
                    kMixOverpaint);
+        s.drawBitmap(t, bitmap, POINTL{140, 2});
+        // ORed over the clock, as the product information's title shimmers.
+        s.fillPattern(t, RECTL{30, 42, 70, 52}, platform::pm::areaPattern(pattern), 0x000000,
+                      0xFFFFFF, platform::pm::kRopPatternOr);
         if (extraLine) s.drawLine(t, POINTL{0, 4}, POINTL{kWidth - 5, 4}, 0xFF0000, kMixOverpaint);
     }
 };
@@ -121,6 +145,8 @@ TEST_F(PaintRecordTest, RepaintingOnlyTheDifferencesGivesTheWholeRepaintsPixels)
         {"the mix changes", [](Display& d) { d.freeMix = kMixOverpaint; }, 36},
         {"a step is added", [](Display& d) { d.extraLine = true; }, 10},
         {"an italic text changes", [](Display& d) { d.italic = "Wol"; }, 30},
+        {"another bitmap", [](Display& d) { d.bitmap = picture(0xFF00FF); }, 10, 12},
+        {"another pattern ORed in", [](Display& d) { d.pattern = PATSYM_DENSE6; }, 10, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -104,6 +104,9 @@ TEST_F(QtPaintTest, FontNamesPickTheMappedFamiliesAndStyles) {
         {"10.Courier", "DejaVu Sans Mono", false, false, true},
         {"14.System VIO", "DejaVu Sans Mono", false, false, true},
         {"10.System Monospaced Bold", "DejaVu Sans Mono", true, false, true},
+        // Families installed on the machine (the font palette offers them) as themselves.
+        {"12.DejaVu Serif Bold", "DejaVu Serif", true, false, false},
+        {"9.Nimbus Mono PS Italic", "Nimbus Mono PS", false, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.nameSize);
