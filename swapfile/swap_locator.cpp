@@ -35,7 +35,8 @@ void showLocatorMessage(const char* format, const std::string& configSys, ULONG 
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), kProductTitle, 0, style);
 }
 
-// Reads the file the way a text-mode stream does: CR LF arrives as LF.
+// Reads the file the way a text-mode stream does: CR LF arrives as LF, and
+// a Ctrl-Z mark (how files of old editors end) ends the file.
 class TextReader {
   public:
     explicit TextReader(std::FILE* f) : f_(f) {}
@@ -55,7 +56,9 @@ class TextReader {
 
   private:
     int next() {
-        int c = std::fgetc(f_);
+        int c = ended_ ? EOF : std::fgetc(f_);
+        if (c == kEndOfFileMark) ended_ = true;
+        if (ended_) return EOF;
         if (c != '\r') return c;
         int d = std::fgetc(f_);
         if (d == '\n') return '\n';
@@ -63,7 +66,9 @@ class TextReader {
         return c;
     }
 
+    static constexpr int kEndOfFileMark = 0x1A;
     std::FILE* f_;
+    bool ended_ = false;
 };
 
 // A line whose first non-blank characters are its first "REM".
