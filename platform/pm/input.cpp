@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/pm/accel.h"
+#include "platform/pm/control.h"
 #include "platform/pm/menu.h"
 
 #include <algorithm>
@@ -115,6 +116,9 @@ void changeFocus(HWND newFocus, bool fromDesktop) {
     }
     if (oldFocus != newFocus && findWindow(newFocus))
         WinSendMsg(newFocus, WM_FOCUSCHANGE, MPFROMHWND(oldFocus), MPFROM2SHORT(TRUE, 0));
+    // A control given the focus by the program: its view takes the keys too.
+    if (!fromDesktop && s.driver && s.focus == newFocus && findControl(newFocus))
+        s.driver->controlFocused(newFocus);
     if (fromDesktop || oldFrame == newFrame || !s.driver) return;
     if (newFrame && findWindow(newFrame))
         s.driver->frameActivated(newFrame);

@@ -241,6 +241,54 @@ TEST_F(AlarmDialogTest, StepsAcrossDaylightSavingChangesMoveTheWayTheArrowPoints
     alarm_test::pinZone();
 }
 
+// Without a mouse: Tab reaches every field in the template's order (the
+// recurrence group at its checked button, or not at all while "One time"
+// disables it), an arrow key steps the field with the focus, and Enter
+// away from the text presses Ok.
+TEST_F(AlarmDialogTest, TheKeyboardReachesEveryFieldInTemplateOrder) {
+    using platform::pm::NullDriver;
+    const auto focused = [] {
+        return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
+    };
+    const auto tabs = [this, focused](int n) {
+        std::vector<USHORT> ids;
+        for (int i = 0; i < n; ++i) {
+            driver_->typeKey(NullDriver::virtualKey(VK_TAB));
+            dispatchPending();
+            ids.push_back(focused());
+        }
+        return ids;
+    };
+    setAlarm(at(2026, 5, 4, 7, 15, 0), EveryWeek, "old");
+    run({[&](HWND) {
+             EXPECT_EQ(focused(), kDay);
+             EXPECT_EQ(tabs(11), (std::vector<USHORT>{kMonth, kYear, kHour, kMinute, kSecond,
+                                                      kText, kOneTime, kWeekRadio, DID_OK,
+                                                      DID_CANCEL, kDay}));
+             EXPECT_EQ(tabs(3), (std::vector<USHORT>{kMonth, kYear, kHour}));
+             driver_->typeKey(NullDriver::virtualKey(VK_UP));
+         },
+         [&](HWND d) {
+             EXPECT_EQ(fields(d), (std::vector<LONG>{8, 15, 0, 4, 5, 2026}));
+             EXPECT_EQ(tabs(3), (std::vector<USHORT>{kMinute, kSecond, kText}));
+             pmt::typeText(item(d, kText), "typed");
+             driver_->typeKey(NullDriver::characterKey('\r')); // a new line here
+         },
+         [&](HWND) {
+             EXPECT_EQ(focused(), kText) << "Enter in the text field is the field's";
+             EXPECT_EQ(tabs(1), (std::vector<USHORT>{kOneTime}));
+             driver_->typeKey(NullDriver::characterKey(' ')); // One time on
+         },
+         [&](HWND) {
+             EXPECT_EQ(gAlarmSettings.recurrence, Once);
+             EXPECT_EQ(tabs(1), (std::vector<USHORT>{DID_OK})) << "past the disabled group";
+             platform::pm::setControlFocus(WinWindowFromID(dialog_, kOneTime));
+             driver_->typeKey(NullDriver::characterKey('\r'));
+         }});
+    EXPECT_EQ(gAlarmSettings.hour, 8);
+    EXPECT_STREQ(gAlarmSettings.text, "typed");
+}
+
 TEST_F(AlarmDialogTest, EveryNotificationWritesTheTraceLine) {
     setAlarm(at(2025, 12, 31, 23, 59, 59), EveryDay);
     const std::string out = run({arrow(kSecond, true), click(kWeekRadio), click(DID_CANCEL)});
