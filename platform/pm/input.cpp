@@ -185,6 +185,7 @@ UCHAR fallbackScanCode(USHORT vkey, USHORT ch) {
     case VK_DELETE: return 0x53;
     case VK_F11: return 0x57;
     case VK_F12: return 0x58;
+    case VK_CONTEXTMENU: return 0x5D;
     case VK_ENTER: return 0x1C;
     default: break;
     }

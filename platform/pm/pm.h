@@ -46,6 +46,11 @@ constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 constexpr ULONG WM_BUTTON2UP = 0x0075;
 constexpr ULONG WM_BUTTON2DBLCLK = 0x0076;
 constexpr ULONG WM_CHAR = 0x007A;
+// The keys that ask for a window's popup menu (Shift+F10, the Menu key)
+// send it to the focus window by its default processing: mp1 =
+// MPFROM2SHORT(x, y) in the window, (0, 0) from the keyboard; mp2 =
+// MPFROM2SHORT(0, TRUE when the pointer asked).
+constexpr ULONG WM_CONTEXTMENU = 0x0404;
 constexpr ULONG WM_USER = 0x1000;
 
 // Window styles (the high word) and class styles.
