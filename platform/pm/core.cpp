@@ -224,6 +224,10 @@ void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
     if (sized) layoutFrameControls(*w);
 }
 
+void driverFrameMinimized(HWND frame, bool minimized) {
+    if (Window* w = findWindow(frame)) w->minimized = minimized;
+}
+
 void layoutFrameControls(Window& frame) {
     if (!frame.isFrame) return;
     const LONG b = borderWidth(frame.frameFlags);
@@ -595,6 +599,13 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         s.driver->frameRaised(hwnd);
     if ((swp.fl & SWP_DEACTIVATE) && !(swp.fl & SWP_ACTIVATE) && topFrame && s.active == hwnd)
         changeFocus(NULLHANDLE, false);
+    if ((swp.fl & (SWP_MINIMIZE | SWP_RESTORE)) && topFrame) {
+        const bool minimize = (swp.fl & SWP_MINIMIZE) != 0;
+        if (w->minimized != minimize) {
+            w->minimized = minimize;
+            s.driver->frameMinimized(hwnd, minimize);
+        }
+    }
     if (swp.fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
     if ((swp.fl & SWP_SHOW) || ((swp.fl & SWP_ACTIVATE) && w->visible)) {
         if (Window* sw = findWindow(hwnd); sw && (!sw->visible || (swp.fl & SWP_ACTIVATE))) {
@@ -612,7 +623,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp) {
     Window* w = findWindow(hwnd);
     if (!w || !pswp) return FALSE;
-    *pswp = SWP{w->visible ? SWP_SHOW : SWP_HIDE, w->cy, w->cx, w->y, w->x, 0, hwnd};
+    const ULONG fl = (w->visible ? SWP_SHOW : SWP_HIDE) | (w->minimized ? SWP_MINIMIZE : 0);
+    *pswp = SWP{fl, w->cy, w->cx, w->y, w->x, 0, hwnd};
     return TRUE;
 }
 
@@ -677,6 +689,13 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
     if (!findWindow(hwnd)) return FALSE;
     const HWND frame = topLevelFrameOf(hwnd);
     if (!frame || s.driver->invalidate(frame)) s.paintPending.insert(hwnd);
+    return TRUE;
+}
+
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash) {
+    const HWND frame = topLevelFrameOf(hwnd);
+    if (!frame) return FALSE;
+    state().driver->frameFlashed(frame, fFlash != FALSE);
     return TRUE;
 }
 

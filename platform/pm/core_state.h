@@ -42,6 +42,7 @@ struct Window {
     bool visible = false;
     bool isFrame = false;
     bool destroying = false;
+    bool minimized = false; // a top-level frame shown as an icon (or not at all)
     ULONG frameFlags = 0;
     HWND ownedAccelTable = 0; // loaded for the frame by FCF_ACCELTABLE
     std::vector<HWND> children;

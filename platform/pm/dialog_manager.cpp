@@ -407,7 +407,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     const HWND frame = WinCreateStdWindow(parent, tmpl.style & ~WS_VISIBLE, &flags, nullptr,
                                           tmpl.title.c_str(), 0, hmod, idDlg, nullptr);
     if (!frame) return NULLHANDLE;
-    findWindow(frame)->owner = hwndOwner;
+    // The desktop keeps a dialog with its owner's window.
+    WinSetOwner(frame, hwndOwner);
     if (!tmpl.font.empty())
         WinSetPresParam(frame, PP_FONTNAMESIZE, static_cast<ULONG>(tmpl.font.size() + 1),
                         tmpl.font.c_str());

@@ -169,6 +169,15 @@ class Driver {
 
     // To the top of the desktop's stacking order, without activating it.
     virtual void frameRaised(HWND frame) = 0;
+    // The program minimised or restored a frame (SWP_MINIMIZE, SWP_RESTORE);
+    // the desktop's own changes come back through driverFrameMinimized.
+    virtual void frameMinimized(HWND frame, bool minimized) = 0;
+    // The frame wants the user's attention (WinFlashWindow), or no longer.
+    virtual void frameFlashed(HWND frame, bool on) = 0;
+    // The frame now belongs to another top-level frame (NULLHANDLE: to none),
+    // whose window it stays above on the desktop: a dialog or message box
+    // with an owner.
+    virtual void frameOwnerChanged(HWND frame, HWND ownerFrame) = 0;
     // Whether other windows cover the frame completely (read from the
     // desktop's stacking order and the windows' geometry).
     virtual bool frameFullyCovered(HWND frame) = 0;
@@ -255,6 +264,8 @@ void driverPostInput(const QMSG& message);
 void driverTerminationRequested();
 // The window manager moved or sized a frame: take it as the new state.
 void driverFrameGeometry(HWND frame, LONG x, LONG y, LONG cx, LONG cy);
+// The desktop minimised a frame (or brought it back).
+void driverFrameMinimized(HWND frame, bool minimized);
 // Default processing that other rooms of the window system add (the help
 // manager answers WM_HELP, menus answer their own messages): WinDefWindowProc
 // asks the handler for `msg` first; an empty answer falls through. Handlers

@@ -333,6 +333,11 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
         !findWindow(hwndNewOwner))
         return FALSE;
     w->owner = hwndNewOwner;
+    if (w->isFrame && w->parent == HWND_DESKTOP && state().driver) {
+        HWND ownerFrame = topLevelFrameOf(hwndNewOwner);
+        if (ownerFrame == hwnd) ownerFrame = NULLHANDLE;
+        state().driver->frameOwnerChanged(hwnd, ownerFrame);
+    }
     return TRUE;
 }
 

@@ -35,6 +35,17 @@ void NullDriver::frameVisibilityChanged(HWND frame, bool visible, bool activate)
     if (activate) f.activated = true;
 }
 
+void NullDriver::frameMinimized(HWND frame, bool minimized) {
+    ShownFrame& f = frames_[frame];
+    if (f.minimized && !minimized) ++f.restores;
+    f.minimized = minimized;
+}
+
+void NullDriver::minimizeFromDesktop(HWND frame, bool minimized) {
+    frames_[frame].minimized = minimized;
+    driverFrameMinimized(frame, minimized);
+}
+
 void NullDriver::frameTitleChanged(HWND frame, const std::string& title) {
     frames_[frame].description.title = title;
 }

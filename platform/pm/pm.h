@@ -101,6 +101,11 @@ constexpr ULONG SWP_NOREDRAW = 0x0020;
 constexpr ULONG SWP_NOADJUST = 0x0040;
 constexpr ULONG SWP_ACTIVATE = 0x0080;
 constexpr ULONG SWP_DEACTIVATE = 0x0100;
+// A top-level frame the user minimised (the desktop says so) answers
+// SWP_MINIMIZE in WinQueryWindowPos; WinSetWindowPos minimises a frame with
+// it and brings a minimised one back with SWP_RESTORE.
+constexpr ULONG SWP_MINIMIZE = 0x0400;
+constexpr ULONG SWP_RESTORE = 0x1000;
 
 // What WM_CREATE carries in mp2.
 struct CREATESTRUCT {
@@ -184,6 +189,9 @@ BOOL WinIsWindowShowing(HWND hwnd);
 BOOL WinSetWindowText(HWND hwnd, const char* pszText);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+// Marks the window's frame as wanting the user's attention (the desktop
+// shows it in its task list and title) until called again with FALSE.
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash);
 
 // The screen in pixels.
 constexpr LONG SV_CXSCREEN = 20;
@@ -256,6 +264,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
 
 // Owners: who hears of a window's events (a menu's choices, a dialog's end).
+// A top-level frame owned by a window of another frame belongs to that
+// frame on the desktop: it stays above it (a dialog over its program).
 BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
 
 // The class a window was created with: "#1" for frames, "#4" for menus,

@@ -9,6 +9,7 @@
 #include "platform/pm/qt_frames.h"
 #include "platform/pm/qt_input.h"
 #include "platform/pm/qt_menu.h"
+#include "platform/pm/qt_wm_hints.h"
 #include "platform/pm/qt_x11.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <QPointer>
 
@@ -163,6 +165,20 @@ class QtFrame final : public QWidget {
         setFocusPolicy(Qt::StrongFocus);
     }
 
+    // The frame it belongs to on the desktop (a dialog's owner), told to
+    // the window manager now and at every showing.
+    void setOwner(QWidget* owner) {
+        owner_ = owner;
+        x11SetTransientFor(this, owner);
+    }
+
+    // Qt writes WM_TRANSIENT_FOR as it maps a window (and takes it away for
+    // a window of our kind): ours is told once Qt is done.
+    void setVisible(bool visible) override {
+        QWidget::setVisible(visible);
+        if (visible) x11SetTransientFor(this, owner_);
+    }
+
     // Geometry set by the window system itself is not reported back.
     void placeAt(LONG x, LONG y, LONG cx, LONG cy) {
         applying_ = true;
@@ -179,6 +195,13 @@ class QtFrame final : public QWidget {
         // The desktop asks to close (task list, window manager): the program decides.
         event->ignore();
         WinPostMsg(hwnd_, WM_CLOSE, 0, 0);
+    }
+
+    // Before the window is mapped: what the window manager is to give it,
+    // read again at each mapping.
+    void showEvent(QShowEvent* event) override {
+        if (!event->spontaneous()) x11SetFrameHints(this, frameFlags_);
+        QWidget::showEvent(event);
     }
 
     bool event(QEvent* event) override {
@@ -229,6 +252,8 @@ class QtFrame final : public QWidget {
     void changeEvent(QEvent* event) override {
         // The frame's own background comes from the palette.
         if (event->type() == QEvent::PaletteChange) shownWhole_ = false;
+        // Minimised or brought back, by the desktop or by us.
+        if (event->type() == QEvent::WindowStateChange) driverFrameMinimized(hwnd_, isMinimized());
         QWidget::changeEvent(event);
     }
 
@@ -407,6 +432,7 @@ class QtFrame final : public QWidget {
     ULONG frameFlags_;
     QtPainting& painting_;
     QtInput& input_;
+    QPointer<QWidget> owner_;
     bool applying_ = false;
 
     PaintRecording shown_{nullptr}; // what the canvas shows (once shownWhole_)
@@ -587,6 +613,20 @@ class QtDriver final : public Driver {
 
     void frameRaised(HWND frame) override { raiseWithoutActivating(find(frame)); }
 
+    void frameMinimized(HWND frame, bool minimized) override {
+        QtFrame* w = find(frame);
+        if (!w) return;
+        // Brought back from the desktop's icon, the window is mapped again.
+        const Qt::WindowStates state = w->windowState();
+        w->setWindowState(minimized ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized));
+    }
+
+    void frameFlashed(HWND frame, bool on) override { x11SetDemandsAttention(find(frame), on); }
+
+    void frameOwnerChanged(HWND frame, HWND ownerFrame) override {
+        if (QtFrame* w = find(frame)) w->setOwner(find(ownerFrame));
+    }
+
     bool frameFullyCovered(HWND frame) override { return x11FullyCovered(find(frame)); }
 
     void frameActivated(HWND frame) override {
@@ -705,6 +745,12 @@ class QtDriver final : public Driver {
         QMessageBox box(iconFor(request.style), QString::fromLocal8Bit(request.title.c_str()),
                         QString::fromLocal8Bit(request.text.c_str()));
         box.setTextFormat(Qt::PlainText);
+        // A box with an owner stays with the owner's frame on the desktop.
+        if (QtFrame* owner = find(topLevelFrameOf(request.owner))) {
+            owner->winId();
+            box.winId();
+            if (box.windowHandle()) box.windowHandle()->setTransientParent(owner->windowHandle());
+        }
         const auto choices = buttonsFor(request.style);
         std::map<QAbstractButton*, ULONG> results;
         std::vector<QPushButton*> buttons;

@@ -264,6 +264,7 @@ TEST_F(DialogTest, ModalLoopKeepsTimersAndDisablesTheOwner) {
                                             pmt::click(item(d, DID_OK));
                                         }});
     EXPECT_EQ(result, DID_OK);
+    EXPECT_EQ(driver_->frames().at(dlg).owner, ownerFrame) << "it belongs to its owner's frame";
     EXPECT_GE(ticks, 1);
     EXPECT_GE(clock_.millisecondsSinceBoot(), start + 350);
     EXPECT_TRUE(WinIsWindowEnabled(ownerClient));
