@@ -289,6 +289,10 @@ struct KeyEvent {
     // The frame the desktop gave the key to, when the window system does
     // not count it active yet (0: the focus window).
     HWND frame = 0;
+    // Its WM_CHAR is sent at once instead of queued: a control's view hands
+    // over a key that moves the focus (Tab, an arrow, a mnemonic), and the
+    // view's next key must already find the focus where that one put it.
+    bool now = false;
 };
 void driverKey(const KeyEvent& key);
 

@@ -292,8 +292,12 @@ void driverKey(const KeyEvent& key) {
     if (key.alt) flags |= KC_ALT;
     if (key.up) flags |= KC_KEYUP;
     if (key.repeat && !key.up) flags |= KC_PREVDOWN;
-    queueInput(target, WM_CHAR, MPFROM2SHORT(flags, MAKEUSHORT(1, scan)),
-               MPFROM2SHORT(key.ch, key.vkey));
+    const MPARAM mp1 = MPFROM2SHORT(flags, MAKEUSHORT(1, scan));
+    const MPARAM mp2 = MPFROM2SHORT(key.ch, key.vkey);
+    if (key.now)
+        WinSendMsg(target, WM_CHAR, mp1, mp2);
+    else
+        queueInput(target, WM_CHAR, mp1, mp2);
 }
 
 } // namespace platform::pm

@@ -139,6 +139,7 @@ class QtControls::KeyFilter final : public QObject {
                 widget ? widget->window()->property("veltrixFrame") : QVariant();
             if (auto k = qtKeyEvent(*key, type == QEvent::KeyRelease)) {
                 k->frame = frame.isValid() ? handleOf(frame) : 0;
+                k->now = true; // the keys Qt delivers next go where this one moves the focus
                 driverKey(*k);
             }
             return true;

@@ -69,8 +69,8 @@ xprop -id "$alarm" WM_HINTS | grep -q 'urgency hint bit is set' ||
 viewable() { xwininfo -id "$alarm" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # (--sync returns once the window manager took it off the screen.)
 timeout 10 xdotool windowminimize --sync "$alarm" || fail "the window manager did not minimise the alarm"
-wait_for 10 viewable || fail "the minimised alarm stayed hidden"
-xprop -id "$alarm" _NET_WM_STATE | grep -q HIDDEN && fail "the alarm came back still minimised"
+restored() { viewable && ! xprop -id "$alarm" _NET_WM_STATE | grep -q HIDDEN; }
+wait_for 10 restored || fail "the minimised alarm stayed hidden: $(xprop -id "$alarm" _NET_WM_STATE)"
 
 # Enter presses Ok (it has the focus): the window goes.
 xdotool windowactivate --sync "$alarm" key --clearmodifiers Return

@@ -417,4 +417,27 @@ TEST_F(QtDialogKeysTest, TabArrowsMnemonicsAndSpaceFromTheKeyboard) {
                                                            {DID_OK, 0}}));
 }
 
+// Keys typed faster than the queue runs: each goes where the one before it
+// moved the focus, as Qt delivers them one after another.
+TEST_F(QtDialogKeysTest, KeysTypedInOneGoFollowTheFocusTheyMove) {
+    std::vector<USHORT> focus;
+    const ULONG result = runKeys({
+        [&] {
+            type(Qt::Key_Tab, Qt::NoModifier, "\t"); // to Daily
+            type(Qt::Key_Down);                      // Weekly, checked
+            type(Qt::Key_Tab, Qt::NoModifier, "\t"); // to the spin field
+            type(Qt::Key_Up);                        // steps it
+            focus.push_back(focusedId());
+        },
+        [&] { WinDismissDlg(keys_, DID_CANCEL); },
+    });
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_EQ(focus, (std::vector<USHORT>{24}));
+    EXPECT_TRUE(platform::pm::testing::isChecked(control(23)));
+    std::vector<std::pair<USHORT, USHORT>> ids;
+    for (const Heard& h : heard)
+        ids.emplace_back(h.id, h.code);
+    EXPECT_EQ(ids, (std::vector<std::pair<USHORT, USHORT>>{{23, BN_CLICKED}, {24, SPBN_UPARROW}}));
+}
+
 } // namespace
