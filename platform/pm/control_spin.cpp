@@ -23,7 +23,8 @@ class SpinButton final : public Control {
     // the other arrows and letters are the dialog's.
     bool takesCharacters() const override { return !readOnly; }
     bool takesArrow(USHORT vkey) const override {
-        return vkey == VK_UP || vkey == VK_DOWN || (!readOnly && (vkey == VK_LEFT || vkey == VK_RIGHT));
+        return vkey == VK_UP || vkey == VK_DOWN ||
+               (!readOnly && (vkey == VK_LEFT || vkey == VK_RIGHT));
     }
 
     bool readOnly = false; // moved only by its arrows

@@ -125,8 +125,7 @@ class QtControls::KeyFilter final : public QObject {
             type != QEvent::KeyRelease)
             return false;
         const QVariant control = controlProperty(watched);
-        if (type == QEvent::FocusIn && control.isValid())
-            driverControlFocused(handleOf(control));
+        if (type == QEvent::FocusIn && control.isValid()) driverControlFocused(handleOf(control));
         if (type == QEvent::Resize && !control.isValid()) {
             const QVariant frame = watched->property("veltrixFrame");
             if (frame.isValid()) owner_.framePlaced(handleOf(frame));
@@ -135,8 +134,7 @@ class QtControls::KeyFilter final : public QObject {
         auto* key = static_cast<QKeyEvent*>(event);
         if (control.isValid() && isNavigation(handleOf(control), *key)) {
             auto* widget = qobject_cast<QWidget*>(watched);
-            const QVariant frame =
-                widget ? widget->window()->property("veltrixFrame") : QVariant();
+            const QVariant frame = widget ? widget->window()->property("veltrixFrame") : QVariant();
             if (auto k = qtKeyEvent(*key, type == QEvent::KeyRelease)) {
                 k->frame = frame.isValid() ? handleOf(frame) : 0;
                 k->now = true; // the keys Qt delivers next go where this one moves the focus

@@ -618,7 +618,8 @@ class QtDriver final : public Driver {
         if (!w) return;
         // Brought back from the desktop's icon, the window is mapped again.
         const Qt::WindowStates state = w->windowState();
-        w->setWindowState(minimized ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized));
+        w->setWindowState(minimized ? (state | Qt::WindowMinimized)
+                                    : (state & ~Qt::WindowMinimized));
     }
 
     void frameFlashed(HWND frame, bool on) override { x11SetDemandsAttention(find(frame), on); }

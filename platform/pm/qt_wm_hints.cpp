@@ -140,8 +140,8 @@ void x11SetTransientFor(QWidget* window, QWidget* owner) {
     if (!c || w == kNoWindow) return;
     const xcb_window_t o = owner ? static_cast<xcb_window_t>(owner->winId()) : kNoWindow;
     if (o != kNoWindow)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR,
-                            XCB_ATOM_WINDOW, 32, 1, &o);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                            32, 1, &o);
     else
         xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
     xcb_flush(c);

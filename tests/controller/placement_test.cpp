@@ -84,8 +84,8 @@ TEST_F(PlacementTest, MenuKeysOpenThePopupAtTheWindowsCorner) {
         WinQueryWindowPos(frame_, &swp);
         return swp;
     }();
-    for (const auto& key : {NullDriver::virtualKey(VK_F10, true),
-                            NullDriver::virtualKey(VK_CONTEXTMENU)}) {
+    for (const auto& key :
+         {NullDriver::virtualKey(VK_F10, true), NullDriver::virtualKey(VK_CONTEXTMENU)}) {
         SCOPED_TRACE(key.vkey);
         const LONG maximized = StartMaximized;
         driver_->typeKey(key);

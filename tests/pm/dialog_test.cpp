@@ -93,8 +93,7 @@ DialogTemplate keyboardDialog() {
         item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 64, 42, 50, 10, kWeekly, "~Weekly"),
         item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 64, 32, 50, 10, kMonthly, "~Monthly"),
         item(WC_SPINBUTTON.name, group | tab | SPBS_READONLY, 150, 56, 30, 12, kCount, ""),
-        item(WC_BUTTON.name, group | tab | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 12, DID_OK,
-             "~Ok"),
+        item(WC_BUTTON.name, group | tab | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 12, DID_OK, "~Ok"),
         item(WC_BUTTON.name, tab | BS_PUSHBUTTON, 50, 4, 40, 12, DID_CANCEL, "Cancel"),
         {WC_BUTTON.name, tab | BS_PUSHBUTTON, 96, 4, 40, 12, kHidden, "~Hidden", {}},
     };
@@ -421,8 +420,8 @@ class DialogKeysTest : public DialogTest {
 
     void SetUp() override {
         DialogTest::SetUp();
-        dlg_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kKeysDialog,
-                          nullptr);
+        dlg_ =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kKeysDialog, nullptr);
         ASSERT_NE(dlg_, NULLHANDLE);
         WinSetWindowPos(dlg_, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
         heard.clear();
@@ -459,8 +458,8 @@ TEST_F(DialogKeysTest, TabAndShiftTabFollowTheTabStopsInTemplateOrder) {
     ASSERT_TRUE(focusIs(kNameField)) << "the first control that takes input";
     // Forward round the dialog: statics, a group's other radio buttons and a
     // hidden button are no stops; Tab in a multi-line field moves on too.
-    for (USHORT id : std::vector<USHORT>{kNotes, kLoud, kDaily, kCount, DID_OK, DID_CANCEL,
-                                         kNameField}) {
+    for (USHORT id :
+         std::vector<USHORT>{kNotes, kLoud, kDaily, kCount, DID_OK, DID_CANCEL, kNameField}) {
         tab();
         EXPECT_TRUE(focusIs(id));
     }

@@ -313,8 +313,8 @@ class QtDialogKeysTest : public QtDialogTest {
     void SetUp() override {
         QtDialogTest::SetUp();
         platform::pm::registerDialogTemplate(kModule, kKeysDialog, keysDialog());
-        keys_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kKeysDialog,
-                           nullptr);
+        keys_ =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kKeysDialog, nullptr);
         ASSERT_NE(keys_, 0u);
         keysFrame_ = platform::pm::qtFrameWidget(keys_);
         ASSERT_NE(keysFrame_, nullptr);
@@ -375,27 +375,27 @@ TEST_F(QtDialogKeysTest, TabArrowsMnemonicsAndSpaceFromTheKeyboard) {
     std::vector<USHORT> focus;
     const auto note = [&] { focus.push_back(focusedId()); };
     const ULONG result = runKeys({
-        note,                                      // 21, the first control
+        note, // 21, the first control
         [&] { type(Qt::Key_Tab, Qt::NoModifier, "\t"); },
-        note,                                      // 22
-        [&] { type(Qt::Key_Down); },               // arrow: 23, checked
+        note,                        // 22
+        [&] { type(Qt::Key_Down); }, // arrow: 23, checked
         note,
         [&] { type(Qt::Key_Tab, Qt::NoModifier, "\t"); },
-        note,                                      // 24, the spin field
-        [&] { type(Qt::Key_Right); },              // alone in its group: stays
-        [&] { type(Qt::Key_Up); },                 // its own: steps it
+        note,                         // 24, the spin field
+        [&] { type(Qt::Key_Right); }, // alone in its group: stays
+        [&] { type(Qt::Key_Up); },    // its own: steps it
         note,
         [&] { type(Qt::Key_Backtab, Qt::ShiftModifier); },
-        note,                                      // 23, the group's checked button
+        note,                                           // 23, the group's checked button
         [&] { type(Qt::Key_L, Qt::AltModifier, "l"); }, // toggles 21, focus there
         note,
         [&] { type(Qt::Key_Space, Qt::NoModifier, " "); }, // and back
         [&] { type(Qt::Key_D, Qt::NoModifier, "d"); },     // a letter alone on a button
-        note,                                               // 22, checked
+        note,                                              // 22, checked
         [&] { WinSetFocus(HWND_DESKTOP, control(25)); },
-        [&] { type(Qt::Key_W, Qt::NoModifier, "w"); },     // typing in the field
+        [&] { type(Qt::Key_W, Qt::NoModifier, "w"); }, // typing in the field
         note,
-        [&] { type(Qt::Key_O, Qt::AltModifier, "o"); },    // presses Ok
+        [&] { type(Qt::Key_O, Qt::AltModifier, "o"); }, // presses Ok
     });
     EXPECT_EQ(result, DID_OK);
     EXPECT_EQ(focus, (std::vector<USHORT>{21, 22, 23, 24, 24, 23, 21, 22, 25}));

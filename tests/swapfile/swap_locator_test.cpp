@@ -88,8 +88,8 @@ TEST_F(SwapLocatorTest, StatementsGiveTheSwapFilePath) {
         // Files of old editors end with a Ctrl-Z mark: nothing from it on is text.
         {"Ctrl-Z after the last line", "SWAPPATH=D:\\X\r\n\x1a", "D:\\X\\SWAPPER.DAT"},
         {"Ctrl-Z right after the statement", "SWAPPATH=D:\\X\x1a", "D:\\X\\SWAPPER.DAT"},
-        {"a statement after Ctrl-Z is unseen",
-         "SWAPPATH=D:\\FIRST\x1a\r\nREM\r\n", "D:\\FIRST\\SWAPPER.DAT"},
+        {"a statement after Ctrl-Z is unseen", "SWAPPATH=D:\\FIRST\x1a\r\nREM\r\n",
+         "D:\\FIRST\\SWAPPER.DAT"},
     };
     for (const StatementCase& c : cases) {
         SCOPED_TRACE(c.name);
