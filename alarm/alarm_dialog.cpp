@@ -101,6 +101,53 @@ void onRecurrenceControl(HWND hwnd, ULONG id) {
     }
 }
 
+bool sameClockTime(const struct tm& a, const struct tm& b) {
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
+           a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// Normalises the working copy after a step of `direction` (+1, -1; 0 for
+// no step). The daylight flag of the last normalisation keeps each step
+// one step of the clock where the shown time exists (an hour on the night
+// it comes twice stays the hour it was), and steps over a spring-forward
+// gap the way the arrow points. Only where the flag gives another clock
+// time than the step asked for (a day step onto the other side of a
+// change, which would shift the hour) does the library decide the flag.
+void normaliseStep(struct tm& t, const struct tm& before, int direction) {
+    if (sameClockTime(t, before)) direction = 0; // a step the field refused
+    struct tm previous = before;
+    const std::time_t from = std::mktime(&previous);
+    // The clock time the step asks for: the calendar's carries alone.
+    struct tm asked = t;
+    asked.tm_isdst = 0;
+    const std::time_t plain = timegm(&asked);
+    struct tm candidates[2] = {t, t};
+    candidates[0].tm_isdst = before.tm_isdst;
+    candidates[1].tm_isdst = -1;
+    std::time_t moments[2];
+    for (int i = 0; i < 2; ++i)
+        moments[i] = std::mktime(&candidates[i]);
+    const auto movesRightWay = [&](int i) {
+        if (moments[i] == static_cast<std::time_t>(-1) || from == static_cast<std::time_t>(-1))
+            return direction == 0;
+        return direction == 0 || (direction > 0 ? moments[i] > from : moments[i] < from);
+    };
+    const bool askedKnown = plain != static_cast<std::time_t>(-1);
+    for (int i = 0; i < 2; ++i)
+        if (askedKnown && sameClockTime(candidates[i], asked) && movesRightWay(i)) {
+            t = candidates[i];
+            return;
+        }
+    // The asked time does not exist (a spring-forward gap): whichever moment
+    // lies the arrow's way, the kept flag's first.
+    for (int i = 0; i < 2; ++i)
+        if (movesRightWay(i)) {
+            t = candidates[i];
+            return;
+        }
+    t = candidates[1];
+}
+
 // One arrow step on the working copy's field of that spin field.
 void onSpinStep(ULONG id, int step) {
     struct tm& t = workingCopy;
@@ -122,14 +169,15 @@ void onSpinStep(ULONG id, int step) {
 void onControl(HWND hwnd, ULONG id, USHORT code) {
     if (id >= IDC_ALARM_ONE_TIME && id <= static_cast<ULONG>(EveryYear) && code == BN_CLICKED)
         onRecurrenceControl(hwnd, id);
+    const struct tm before = workingCopy;
+    int direction = 0;
     if (id >= IDC_ALARM_HOUR && id <= IDC_ALARM_YEAR &&
-        (code == SPBN_UPARROW || code == SPBN_DOWNARROW))
-        onSpinStep(id, code == SPBN_UPARROW ? 1 : -1);
+        (code == SPBN_UPARROW || code == SPBN_DOWNARROW)) {
+        direction = code == SPBN_UPARROW ? 1 : -1;
+        onSpinStep(id, direction);
+    }
 
-    // Daylight saving is the library's to decide for the date now shown: a
-    // flag kept from another season would move the hour by one.
-    workingCopy.tm_isdst = -1;
-    std::mktime(&workingCopy);
+    normaliseStep(workingCopy, before, direction);
     const struct tm& t = workingCopy;
     std::printf("- %d %d %d %d %d %d %d\n", t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday, t.tm_mday,
                 t.tm_mon, t.tm_year);

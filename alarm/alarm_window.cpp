@@ -59,8 +59,19 @@ void onPaint(HWND hwnd) {
     WinEndPaint(hps);
 }
 
+// A ringing alarm the user minimised would stay out of sight for good:
+// wherever it comes to the front, it comes back first.
+void restoreIfMinimized() {
+    SWP swp;
+    if (WinQueryWindowPos(alarmWindow.frame, &swp) && (swp.fl & SWP_MINIMIZE))
+        WinSetWindowPos(alarmWindow.frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+}
+
 void ring(HWND hwnd) {
+    restoreIfMinimized();
     WinSetWindowPos(alarmWindow.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    // Where the desktop does not let it take the activation, it is marked.
+    WinFlashWindow(alarmWindow.frame, TRUE);
     WinSetDlgItemText(hwnd, IDC_ALARM_WINDOW_TEXT, gAlarmSettings.text);
     alarmRinging = true;
     setAlarmMenuItemEnabled(false);
@@ -75,6 +86,7 @@ void blinkTitle() {
     if (!alarmRinging) return;
     if (alarmWindow.datePhase) {
         WinSetWindowText(alarmWindow.frame, AlarmWindow_DateTitle(gAlarmSettings).c_str());
+        restoreIfMinimized();
         WinSetWindowPos(alarmWindow.frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     } else {
         WinSetWindowText(alarmWindow.frame, kAlarmWindowTitle);
@@ -85,6 +97,7 @@ void blinkTitle() {
 void dismiss() {
     alarmRinging = false;
     setAlarmMenuItemEnabled(true);
+    WinFlashWindow(alarmWindow.frame, FALSE);
     WinShowWindow(alarmWindow.frame, FALSE);
 }
 

@@ -43,6 +43,7 @@ MRESULT VeltrixWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN: return Placement_OnButton1Down(hwnd, mp1, mp2);
     case WM_BUTTON1DBLCLK: Placement_OnButton1DblClk(hwnd); break;
     case WM_BUTTON2DOWN: return Placement_OnButton2Down(hwnd, mp1);
+    case WM_CONTEXTMENU: Placement_OnContextMenu(hwnd, mp1); return TRUE;
     case WM_BUTTON2DBLCLK: Placement_OnButton2DblClk(hwnd); break;
     case WM_CHAR: Placement_OnChar(hwnd, mp1, mp2); break;
     case WM_FOCUSCHANGE: Placement_OnFocusChange(hwnd, mp1, mp2); break;

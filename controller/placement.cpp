@@ -105,6 +105,10 @@ MRESULT Placement_OnButton2Down(HWND client, MPARAM mp1) {
     return 0;
 }
 
+void Placement_OnContextMenu(HWND client, MPARAM mp1) {
+    WinPostMsg(client, WM_BUTTON2DOWN, mp1, 0);
+}
+
 void Placement_OnButton2DblClk(HWND client) {
     if (MenuOpen) {
         raiseFrame();

@@ -11,6 +11,9 @@ MRESULT Placement_OnButton1Down(HWND client, MPARAM mp1, MPARAM mp2);
 void Placement_OnButton1DblClk(HWND client);
 // WM_BUTTON2DOWN: the popup menu at the pointer.
 MRESULT Placement_OnButton2Down(HWND client, MPARAM mp1);
+// WM_CONTEXTMENU (Shift+F10, the Menu key): the popup menu at the window's
+// lower left corner, the way a right click opens it.
+void Placement_OnContextMenu(HWND client, MPARAM mp1);
 // WM_BUTTON2DBLCLK: a sample now.
 void Placement_OnButton2DblClk(HWND client);
 // WM_CHAR: a released key other than Enter and Esc switches the display.

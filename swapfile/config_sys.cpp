@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::size_t kLineBuffer = 128; // one piece takes at most 127 characters
 
-// Reads the file the way a text-mode stream does: CR LF arrives as LF.
+// Reads the file the way a text-mode stream does: CR LF arrives as LF, and
+// a Ctrl-Z mark (how files of old editors end) ends the file.
 class TextReader {
   public:
     explicit TextReader(const ConfigSysRead& read) : read_(read) {}
@@ -30,8 +31,10 @@ class TextReader {
   private:
     static constexpr int kEnd = -1;
     static constexpr int kNone = -2;
+    static constexpr int kEndOfFileMark = 0x1A;
 
     int byte() {
+        if (ended_) return kEnd;
         if (at_ == filled_) {
             if (total_ >= kConfigSysMaxBytes) return kEnd;
             const std::size_t want = std::min(sizeof buffer_, kConfigSysMaxBytes - total_);
@@ -41,7 +44,12 @@ class TextReader {
             total_ += got;
             at_ = 0;
         }
-        return static_cast<unsigned char>(buffer_[at_++]);
+        const int c = static_cast<unsigned char>(buffer_[at_++]);
+        if (c == kEndOfFileMark) {
+            ended_ = true;
+            return kEnd;
+        }
+        return c;
     }
 
     int next() {
@@ -60,6 +68,7 @@ class TextReader {
     std::size_t at_ = 0;
     std::size_t total_ = 0;
     int pending_ = kNone;
+    bool ended_ = false;
 };
 
 // A line whose first non-blank characters are its first "REM".

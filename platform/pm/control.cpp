@@ -171,6 +171,13 @@ bool keyDown(MPARAM mp1) {
     return !(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY);
 }
 
+char mnemonicOf(const std::string& text) {
+    const auto tilde = text.find('~');
+    if (tilde == std::string::npos || tilde + 1 >= text.size()) return 0;
+    const unsigned char c = static_cast<unsigned char>(text[tilde + 1]);
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
 LONG lineHeightOf(HWND hwnd) {
     const HPS hps = WinGetPS(hwnd);
     FONTMETRICS fm;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform::pm {
 
@@ -38,11 +39,21 @@ class Control {
     virtual void describe(ControlDescription& d) const = 0;
     // Whether Enter typed into it is its own (not the dialog's).
     virtual bool keepsEnter() const { return false; }
-    // Whether it takes the focus when its dialog opens.
+    // Whether it takes the focus (when its dialog opens, by Tab, an arrow
+    // or its mnemonic).
     virtual bool takesFocus() const { return true; }
     // Whether its procedure paints it on the frame's canvas instead of a
     // view of its own (a text whose procedure was subclassed).
     virtual bool paintsItself(const Window&) const { return false; }
+    // Whether typed characters and these arrow keys are its own (text, a
+    // list, a spin field's value) or left to the dialog: a letter typed
+    // into a control that takes none chooses a mnemonic, and an arrow it
+    // does not use moves within its group.
+    virtual bool takesCharacters() const { return false; }
+    virtual bool takesArrow(USHORT vkey) const {
+        (void)vkey;
+        return false;
+    }
 
     // What the driver was last told, to tell it again only of changes.
     std::optional<ControlDescription> shown;
@@ -74,6 +85,9 @@ USHORT idOf(HWND hwnd);
 bool isEnabled(HWND hwnd);
 // A WM_CHAR that is a virtual key going down.
 bool keyDown(MPARAM mp1);
+// The mnemonic of a control's text: the character after its first "~"
+// ("~Ok" is chosen with O), folded to lower case; 0 for none.
+char mnemonicOf(const std::string& text);
 // The line height of a window's font, in pixels.
 LONG lineHeightOf(HWND hwnd);
 
@@ -92,14 +106,22 @@ bool isBitmapStyle(ULONG style);
 void createBitmapStatic(HWND hwnd);
 std::optional<MRESULT> bitmapStaticMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// What the dialog manager asks of buttons (control_button.cpp).
+// What the dialog manager asks of buttons (control_button.cpp): the radio
+// buttons of a group are neighbours among their parent's children up to
+// the next WS_GROUP control.
 bool isPushButton(HWND hwnd);
 bool isDefaultButton(HWND hwnd);
+bool isRadioButton(HWND hwnd);
+bool isAutoRadioButton(HWND hwnd);
+std::vector<HWND> radioGroupOf(HWND hwnd);
 
 // The dialog manager's part in every control (dialog_manager.cpp): the
 // keys typed into a control that are the dialog's (posted to its frame,
 // answers true), and the control that goes.
 bool dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2);
+// The keys a control left to its dialog (arrows it does not use, mnemonics):
+// answers true when they moved the focus or chose a control.
+bool dialogNavigationKey(HWND hwnd, MPARAM mp1, MPARAM mp2);
 void installDialogDefaults();
 void controlGone(HWND hwnd);
 void controlGainedFocus(HWND hwnd);

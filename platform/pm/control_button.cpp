@@ -35,28 +35,6 @@ class Button final : public Control {
     bool pressed = false; // button 1 went down on it
 };
 
-bool isRadio(HWND hwnd) {
-    const Button* b = controlOf<Button>(hwnd);
-    return b && b->kind == ControlKind::RadioButton;
-}
-
-// The radio buttons of a group: neighbours among the parent's children, a
-// WS_GROUP control starting a new group.
-std::vector<HWND> radioGroupOf(HWND hwnd) {
-    Window* w = findWindow(hwnd);
-    Window* p = w ? findWindow(w->parent) : nullptr;
-    if (!p) return {hwnd};
-    const auto& siblings = p->children;
-    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
-    auto first = at;
-    while (first != siblings.begin() && !(styleOf(*first) & WS_GROUP) && isRadio(*(first - 1)))
-        --first;
-    auto last = at + 1;
-    while (last != siblings.end() && isRadio(*last) && !(styleOf(*last) & WS_GROUP))
-        ++last;
-    return {first, last};
-}
-
 void setCheck(HWND hwnd, bool on) {
     Button* b = controlOf<Button>(hwnd);
     if (!b || b->checked == on) return;
@@ -138,6 +116,32 @@ bool isPushButton(HWND hwnd) {
 bool isDefaultButton(HWND hwnd) {
     const Button* b = controlOf<Button>(hwnd);
     return b && b->isDefault;
+}
+
+bool isRadioButton(HWND hwnd) {
+    const Button* b = controlOf<Button>(hwnd);
+    return b && b->kind == ControlKind::RadioButton;
+}
+
+bool isAutoRadioButton(HWND hwnd) {
+    return isRadioButton(hwnd) && (styleOf(hwnd) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
+}
+
+// Neighbours among the parent's children, a WS_GROUP control starting a new group.
+std::vector<HWND> radioGroupOf(HWND hwnd) {
+    Window* w = findWindow(hwnd);
+    Window* p = w ? findWindow(w->parent) : nullptr;
+    if (!p || !isRadioButton(hwnd)) return {hwnd};
+    const auto& siblings = p->children;
+    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    auto first = at;
+    while (first != siblings.begin() && !(styleOf(*first) & WS_GROUP) &&
+           isRadioButton(*(first - 1)))
+        --first;
+    auto last = at + 1;
+    while (last != siblings.end() && isRadioButton(*last) && !(styleOf(*last) & WS_GROUP))
+        ++last;
+    return {first, last};
 }
 
 void driverControlClicked(HWND control) {

@@ -31,6 +31,9 @@ class TextField final : public Control {
         }
     }
     bool keepsEnter() const override { return kind == ControlKind::MultiLineEntry && !readOnly; }
+    // Its keys move the cursor and select, also in a read-only field.
+    bool takesCharacters() const override { return true; }
+    bool takesArrow(USHORT) const override { return true; }
 
     bool readOnly = false;
     ULONG textLimit = 0; // 0: none

@@ -34,6 +34,8 @@ class ListBox final : public Control {
         d.horizontalScrollBar = horizontalScrollBar_;
     }
     bool keepsEnter() const override { return true; }
+    bool takesCharacters() const override { return true; }
+    bool takesArrow(USHORT) const override { return true; }
     bool has(LONG index) const { return index >= 0 && index < static_cast<LONG>(items.size()); }
 
     std::vector<ListItem> items;

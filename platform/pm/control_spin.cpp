@@ -19,6 +19,13 @@ class SpinButton final : public Control {
         d.lower = lower;
         d.upper = upper;
     }
+    // Up and down step it; a read-only field has no text to move in, so
+    // the other arrows and letters are the dialog's.
+    bool takesCharacters() const override { return !readOnly; }
+    bool takesArrow(USHORT vkey) const override {
+        return vkey == VK_UP || vkey == VK_DOWN ||
+               (!readOnly && (vkey == VK_LEFT || vkey == VK_RIGHT));
+    }
 
     bool readOnly = false; // moved only by its arrows
     LONG value = 0;

@@ -18,6 +18,7 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qt_driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_x11.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_wm_hints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint_record.cpp

@@ -385,6 +385,17 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (auto answer = it->second(hwnd, msg, mp1, mp2)) return *answer;
     switch (msg) {
     case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
+    case WM_CHAR: {
+        // Shift+F10 and the Menu key ask for the window's popup menu.
+        const USHORT flags = SHORT1FROMMP(mp1);
+        const USHORT vkey = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+        const USHORT mods = flags & (KC_SHIFT | KC_CTRL | KC_ALT);
+        const bool menuKey = (vkey == VK_F10 && mods == KC_SHIFT) ||
+                             (vkey == VK_CONTEXTMENU && !(mods & (KC_CTRL | KC_ALT)));
+        if (!menuKey || (flags & (KC_KEYUP | KC_PREVDOWN))) return 0;
+        WinSendMsg(hwnd, WM_CONTEXTMENU, MPFROM2SHORT(0, 0), MPFROM2SHORT(0, FALSE));
+        return TRUE;
+    }
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN: {
         // A click brings its frame forward as the active window.
@@ -749,6 +760,13 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer) {
     std::memcpy(pchBuffer, w->text.data(), n);
     pchBuffer[n] = '\0';
     return static_cast<LONG>(n);
+}
+
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash) {
+    const HWND frame = topLevelFrameOf(hwnd);
+    if (!frame) return FALSE;
+    state().driver->frameFlashed(frame, fFlash != FALSE);
+    return TRUE;
 }
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {

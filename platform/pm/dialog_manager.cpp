@@ -9,11 +9,13 @@
 #include "platform/pm/gpi.h"
 #include "platform/pm/presparam.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform::pm {
 namespace {
@@ -85,6 +87,17 @@ HWND firstFocusable(HWND frame) {
 
 // ---------------------------------------------------------------------------
 // Default dialog processing: the keys of a frame with controls
+//
+// Tab and Shift+Tab go through the WS_TABSTOP controls in the order they
+// were made, a radio group entered at its checked button. An arrow key the
+// control does not use itself moves within its group (a WS_GROUP control
+// up to the next one, round at the ends), checking an automatic radio
+// button it arrives at. Alt with a mnemonic letter, or the letter alone
+// where the focus takes no characters, chooses the control whose text marks
+// that letter with "~": a button is clicked (a check box or radio button
+// takes the focus too), a static text gives the focus to the control after
+// it. Enter presses the push button with the focus, else the default one;
+// Esc is Cancel. The focus never leaves the top-level frame.
 
 HWND defaultButtonOf(HWND frame) {
     Window* f = findWindow(frame);
@@ -118,14 +131,148 @@ std::optional<MRESULT> frameKeyHandler(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
     return MRESULT{0};
 }
 
+// The controls inside a window, in the order they were made (depth first).
+void collectControls(HWND hwnd, std::vector<HWND>& out) {
+    Window* w = findWindow(hwnd);
+    if (!w) return;
+    for (HWND child : w->children) {
+        if (findControl(child)) out.push_back(child);
+        collectControls(child, out);
+    }
+}
+
+std::vector<HWND> controlsIn(HWND frame) {
+    std::vector<HWND> all;
+    collectControls(frame, all);
+    return all;
+}
+
+// Shown (as far as its frame goes) and enabled.
+bool available(HWND hwnd) {
+    if (!isEnabled(hwnd)) return false;
+    for (Window* w = findWindow(hwnd); w && !(w->isFrame && w->parent == HWND_DESKTOP);
+         w = findWindow(w->parent))
+        if (!w->visible) return false;
+    return findWindow(hwnd) != nullptr;
+}
+
+bool canFocus(HWND hwnd) {
+    const Control* c = findControl(hwnd);
+    return c && c->takesFocus() && available(hwnd);
+}
+
+bool isButtonKind(HWND hwnd) {
+    const Control* c = findControl(hwnd);
+    return c && (c->kind == ControlKind::PushButton || c->kind == ControlKind::CheckBox ||
+                 c->kind == ControlKind::RadioButton);
+}
+
+// A radio group is entered at its checked button.
+HWND groupEntry(HWND hwnd) {
+    if (!isRadioButton(hwnd)) return hwnd;
+    for (HWND r : radioGroupOf(hwnd))
+        if (WinSendMsg(r, BM_QUERYCHECK, 0, 0) != 0 && canFocus(r)) return r;
+    return hwnd;
+}
+
+// Where Tab (forward) or Shift+Tab goes from `from` (NULLHANDLE: from the
+// frame itself); NULLHANDLE when nowhere else.
+HWND tabTarget(HWND frame, HWND from, bool forward) {
+    const std::vector<HWND> all = controlsIn(frame);
+    const auto n = static_cast<long>(all.size());
+    const auto at = std::find(all.begin(), all.end(), from);
+    long i = at != all.end() ? static_cast<long>(at - all.begin()) : (forward ? -1 : n);
+    for (long step = 0; step < n; ++step) {
+        i = ((forward ? i + 1 : i - 1) % n + n) % n;
+        const HWND c = all[static_cast<std::size_t>(i)];
+        if (!(styleOf(c) & WS_TABSTOP) || !canFocus(c)) continue;
+        const HWND entry = groupEntry(c);
+        if (entry != from) return entry;
+    }
+    return NULLHANDLE;
+}
+
+// The next (or previous) control of the group of `from` that can take the
+// focus, round at the group's ends.
+HWND groupNeighbour(HWND from, bool forward) {
+    Window* w = findWindow(from);
+    Window* p = w ? findWindow(w->parent) : nullptr;
+    if (!p) return NULLHANDLE;
+    const std::vector<HWND>& siblings = p->children;
+    auto at = std::find(siblings.begin(), siblings.end(), from);
+    if (at == siblings.end()) return NULLHANDLE;
+    auto first = at;
+    while (first != siblings.begin() && !(styleOf(*first) & WS_GROUP))
+        --first;
+    auto last = at + 1;
+    while (last != siblings.end() && !(styleOf(*last) & WS_GROUP))
+        ++last;
+    const std::vector<HWND> group(first, last);
+    const auto n = static_cast<long>(group.size());
+    long i = static_cast<long>(at - first);
+    for (long step = 1; step < n; ++step) {
+        i = ((forward ? i + 1 : i - 1) % n + n) % n;
+        if (canFocus(group[static_cast<std::size_t>(i)])) return group[static_cast<std::size_t>(i)];
+    }
+    return NULLHANDLE;
+}
+
+// The control whose mnemonic is `ch`, searched from the one after `from`
+// round the frame (so that controls sharing a letter take turns).
+bool chooseMnemonic(HWND frame, HWND from, char ch) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    const std::vector<HWND> all = controlsIn(frame);
+    const auto n = static_cast<long>(all.size());
+    const auto at = std::find(all.begin(), all.end(), from);
+    const long start = at != all.end() ? static_cast<long>(at - all.begin()) : -1;
+    for (long step = 1; step <= n; ++step) {
+        const long i = ((start + step) % n + n) % n;
+        const HWND c = all[static_cast<std::size_t>(i)];
+        const Window* w = findWindow(c);
+        if (!w || mnemonicOf(w->text) != ch || !available(c)) continue;
+        if (!findControl(c)->takesFocus()) {
+            // A static text names the control made after it.
+            for (long j = i + 1; j < n; ++j)
+                if (canFocus(all[static_cast<std::size_t>(j)])) {
+                    setControlFocus(all[static_cast<std::size_t>(j)]);
+                    return true;
+                }
+            continue;
+        }
+        if (isButtonKind(c)) {
+            if (!isPushButton(c)) setControlFocus(c);
+            WinSendMsg(c, BM_CLICK, 0, 0);
+        } else {
+            setControlFocus(c);
+        }
+        return true;
+    }
+    return false;
+}
+
+// What a control left of its keys, for the dialog (WinDefWindowProc's part).
+std::optional<MRESULT> controlCharHandler(HWND hwnd, ULONG, MPARAM mp1, MPARAM mp2) {
+    if (!findControl(hwnd)) return std::nullopt;
+    if (dialogNavigationKey(hwnd, mp1, mp2)) return MRESULT{TRUE};
+    return std::nullopt;
+}
+
 } // namespace
 
 // Enter and Esc typed into a control (or the dialog itself) are the
 // dialog's, unless the control keeps Enter (an editable multi-line field,
 // a list box): they go to its frame's default processing as our input.
+// Tab and Shift+Tab move the focus at once, whatever the control.
 bool dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (!keyDown(mp1)) return false;
+    const USHORT flags = SHORT1FROMMP(mp1);
     const USHORT vkey = SHORT2FROMMP(mp2);
+    if ((vkey == VK_TAB || vkey == VK_BACKTAB) && !(flags & (KC_CTRL | KC_ALT))) {
+        const bool forward = vkey == VK_TAB && !(flags & KC_SHIFT);
+        const HWND from = findControl(hwnd) ? hwnd : NULLHANDLE;
+        if (const HWND to = tabTarget(topLevelFrameOf(hwnd), from, forward)) setControlFocus(to);
+        return true;
+    }
     ULONG key = 0;
     if (vkey == VK_NEWLINE || vkey == VK_ENTER) key = kKeyEnter;
     if (vkey == VK_ESC) key = kKeyEscape;
@@ -133,6 +280,27 @@ bool dialogKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (!key || (key == kKeyEnter && c && c->keepsEnter())) return false;
     driverPostInput(QMSG{topLevelFrameOf(hwnd), WM_DLGINPUT_KEY, key, 0, 0, {}});
     return true;
+}
+
+bool dialogNavigationKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    const USHORT flags = SHORT1FROMMP(mp1);
+    const HWND frame = topLevelFrameOf(hwnd);
+    if ((flags & KC_KEYUP) || (flags & KC_CTRL) || !frame) return false;
+    const Control* c = findControl(hwnd);
+    const HWND from = c ? hwnd : NULLHANDLE;
+    const USHORT vkey = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+    if (vkey == VK_LEFT || vkey == VK_RIGHT || vkey == VK_UP || vkey == VK_DOWN) {
+        if (!c || (flags & KC_ALT) || c->takesArrow(vkey)) return false;
+        const HWND to = groupNeighbour(hwnd, vkey == VK_RIGHT || vkey == VK_DOWN);
+        if (!to) return false;
+        setControlFocus(to);
+        if (isAutoRadioButton(to)) WinSendMsg(to, BM_CLICK, 0, 0);
+        return true;
+    }
+    const auto ch = static_cast<unsigned char>(SHORT1FROMMP(mp2) & 0xFF);
+    if (!(flags & KC_CHAR) || ch <= ' ' || ch == 0x7F) return false;
+    if (!(flags & KC_ALT) && c && c->takesCharacters()) return false;
+    return chooseMnemonic(frame, from, static_cast<char>(ch));
 }
 
 void driverDialogKey(HWND frame, DialogKey key) {
@@ -148,6 +316,7 @@ void installDialogDefaults() {
     static bool installed = false;
     if (installed) return;
     setDefaultHandler(WM_DLGINPUT_KEY, frameKeyHandler);
+    setDefaultHandler(WM_CHAR, controlCharHandler);
     installed = true;
 }
 
@@ -159,12 +328,14 @@ void setControlFocus(HWND hwnd) {
     if (!frame || !findControl(hwnd)) return;
     focusByFrame()[frame] = hwnd;
     // The window system gives it the focus when its frame is next active
-    // (at once when it is active now); the frame is not activated for it.
+    // (at once when it is active now, and the views hear of it from the
+    // focus change); the frame is not activated for it.
     State& s = state();
-    if (s.active == frame)
+    if (s.active == frame && s.focus != hwnd) {
         WinSetFocus(HWND_DESKTOP, hwnd);
-    else
-        s.lastFocus[frame] = hwnd;
+        return;
+    }
+    if (s.active != frame) s.lastFocus[frame] = hwnd;
     s.driver->controlFocused(hwnd);
 }
 
@@ -177,7 +348,13 @@ void driverControlFocused(HWND hwnd) {
     const HWND frame = topLevelFrameOf(hwnd);
     if (!frame || !findControl(hwnd)) return;
     focusByFrame()[frame] = hwnd;
-    state().lastFocus[frame] = hwnd;
+    // The keys go where the user put the focus: in the active frame the
+    // window system's focus moves too (the views already show it).
+    State& s = state();
+    if (s.active != frame)
+        s.lastFocus[frame] = hwnd;
+    else if (s.focus != hwnd)
+        changeFocus(hwnd, true);
 }
 
 // Enter goes to the push button that has the focus, so keep track.
@@ -230,7 +407,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     const HWND frame = WinCreateStdWindow(parent, tmpl.style & ~WS_VISIBLE, &flags, nullptr,
                                           tmpl.title.c_str(), 0, hmod, idDlg, nullptr);
     if (!frame) return NULLHANDLE;
-    findWindow(frame)->owner = hwndOwner;
+    // The desktop keeps a dialog with its owner's window.
+    WinSetOwner(frame, hwndOwner);
     if (!tmpl.font.empty())
         WinSetPresParam(frame, PP_FONTNAMESIZE, static_cast<ULONG>(tmpl.font.size() + 1),
                         tmpl.font.c_str());
@@ -341,7 +519,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     case WM_CHAR:
         // Keys typed while the dialog itself has the focus.
-        if (dialogKey(hwndDlg, mp1, mp2)) return TRUE;
+        if (dialogKey(hwndDlg, mp1, mp2) || dialogNavigationKey(hwndDlg, mp1, mp2)) return TRUE;
         return frameProc ? frameProc(hwndDlg, msg, mp1, mp2)
                          : WinDefWindowProc(hwndDlg, msg, mp1, mp2);
     case WM_DLGINPUT_KEY:

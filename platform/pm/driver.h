@@ -250,6 +250,12 @@ class Driver {
 
     // To the top of the desktop's stacking order, without activating it.
     virtual void frameRaised(HWND frame) = 0;
+    // The frame wants the user's attention (WinFlashWindow), or no longer.
+    virtual void frameFlashed(HWND frame, bool on) = 0;
+    // The frame now belongs to another top-level frame (NULLHANDLE: to none),
+    // whose window it stays above on the desktop: a dialog or message box
+    // with an owner.
+    virtual void frameOwnerChanged(HWND frame, HWND ownerFrame) = 0;
     // Whether other windows cover the frame completely (read from the
     // desktop's stacking order and the windows' geometry).
     virtual bool frameFullyCovered(HWND frame) = 0;
@@ -435,6 +441,10 @@ struct KeyEvent {
     // The frame the desktop gave the key to, when the window system does
     // not count it active yet (0: the focus window).
     HWND frame = 0;
+    // Its WM_CHAR is sent at once instead of queued: a control's view hands
+    // over a key that moves the focus (Tab, an arrow, a mnemonic), and the
+    // view's next key must already find the focus where that one put it.
+    bool now = false;
 };
 void driverKey(const KeyEvent& key);
 

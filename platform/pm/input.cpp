@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/pm/accel.h"
+#include "platform/pm/control.h"
 #include "platform/pm/menu.h"
 
 #include <algorithm>
@@ -115,6 +116,9 @@ void changeFocus(HWND newFocus, bool fromDesktop) {
     }
     if (oldFocus != newFocus && findWindow(newFocus))
         WinSendMsg(newFocus, WM_FOCUSCHANGE, MPFROMHWND(oldFocus), MPFROM2SHORT(TRUE, 0));
+    // A control given the focus by the program: its view takes the keys too.
+    if (!fromDesktop && s.driver && s.focus == newFocus && findControl(newFocus))
+        s.driver->controlFocused(newFocus);
     if (fromDesktop || oldFrame == newFrame || !s.driver) return;
     if (newFrame && findWindow(newFrame))
         s.driver->frameActivated(newFrame);
@@ -181,6 +185,7 @@ UCHAR fallbackScanCode(USHORT vkey, USHORT ch) {
     case VK_DELETE: return 0x53;
     case VK_F11: return 0x57;
     case VK_F12: return 0x58;
+    case VK_CONTEXTMENU: return 0x5D;
     case VK_ENTER: return 0x1C;
     default: break;
     }
@@ -287,8 +292,12 @@ void driverKey(const KeyEvent& key) {
     if (key.alt) flags |= KC_ALT;
     if (key.up) flags |= KC_KEYUP;
     if (key.repeat && !key.up) flags |= KC_PREVDOWN;
-    queueInput(target, WM_CHAR, MPFROM2SHORT(flags, MAKEUSHORT(1, scan)),
-               MPFROM2SHORT(key.ch, key.vkey));
+    const MPARAM mp1 = MPFROM2SHORT(flags, MAKEUSHORT(1, scan));
+    const MPARAM mp2 = MPFROM2SHORT(key.ch, key.vkey);
+    if (key.now)
+        WinSendMsg(target, WM_CHAR, mp1, mp2);
+    else
+        queueInput(target, WM_CHAR, mp1, mp2);
 }
 
 } // namespace platform::pm
@@ -328,6 +337,11 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
         !findWindow(hwndNewOwner))
         return FALSE;
     w->owner = hwndNewOwner;
+    if (w->isFrame && w->parent == HWND_DESKTOP && state().driver) {
+        HWND ownerFrame = topLevelFrameOf(hwndNewOwner);
+        if (ownerFrame == hwnd) ownerFrame = NULLHANDLE;
+        state().driver->frameOwnerChanged(hwnd, ownerFrame);
+    }
     return TRUE;
 }
 

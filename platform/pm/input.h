@@ -84,6 +84,7 @@ constexpr USHORT VK_F9 = 0x28;
 constexpr USHORT VK_F10 = 0x29;
 constexpr USHORT VK_F11 = 0x2A;
 constexpr USHORT VK_F12 = 0x2B;
+constexpr USHORT VK_CONTEXTMENU = 0x2C; // the Menu key of PC keyboards
 
 // Hit-test answers (low word of a mouse message's mp2).
 constexpr USHORT HT_NORMAL = 0;

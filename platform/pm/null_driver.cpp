@@ -35,6 +35,13 @@ void NullDriver::frameVisibilityChanged(HWND frame, bool visible, bool activate)
     if (activate) f.activated = true;
 }
 
+void NullDriver::minimizeFromDesktop(HWND frame, bool minimized) {
+    ShownFrame& f = frames_[frame];
+    f.minimized = minimized;
+    f.state = minimized ? FrameState::Minimized : FrameState::Normal;
+    driverFrameState(frame, f.state);
+}
+
 void NullDriver::frameTitleChanged(HWND frame, const std::string& title) {
     frames_[frame].description.title = title;
 }
@@ -572,6 +579,11 @@ RECTL NullDriver::workArea() {
 void NullDriver::frameStateChanged(HWND frame, FrameState state, bool activate) {
     ShownFrame& f = frames_[frame];
     f.state = state;
+    // The minimized view of the same facts, and how often the program
+    // brought a minimized frame back.
+    const bool minimized = state == FrameState::Minimized;
+    if (f.minimized && !minimized) ++f.restores;
+    f.minimized = minimized;
     if (activate) f.activated = true;
 }
 

@@ -49,6 +49,10 @@ struct ShownFrame {
     bool visible = false;
     bool activated = false;
     bool destroyed = false;
+    bool minimized = false; // by the program or from the desktop
+    int restores = 0;       // the program brought it back from minimised
+    bool flashing = false;  // wants the user's attention
+    HWND owner = 0;         // the frame it belongs to on the desktop
     int invalidations = 0;
     int raises = 0;
     int paints = 0;
@@ -125,6 +129,12 @@ class NullDriver : public Driver {
     bool invalidate(HWND frame) override;
     ScreenSize screenSize() override { return screen_; }
     void frameRaised(HWND frame) override { ++frames_[frame].raises; }
+    void frameFlashed(HWND frame, bool on) override { frames_[frame].flashing = on; }
+    void frameOwnerChanged(HWND frame, HWND ownerFrame) override {
+        frames_[frame].owner = ownerFrame;
+    }
+    // The user minimises a frame from the desktop (or brings it back).
+    void minimizeFromDesktop(HWND frame, bool minimized = true);
     bool frameFullyCovered(HWND frame) override { return covered_.count(frame) != 0; }
     // Tests say which frames other windows cover.
     void setFullyCovered(HWND frame, bool covered) {

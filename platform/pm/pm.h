@@ -50,6 +50,11 @@ constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 constexpr ULONG WM_BUTTON2UP = 0x0075;
 constexpr ULONG WM_BUTTON2DBLCLK = 0x0076;
 constexpr ULONG WM_CHAR = 0x007A;
+// The keys that ask for a window's popup menu (Shift+F10, the Menu key)
+// send it to the focus window by its default processing: mp1 =
+// MPFROM2SHORT(x, y) in the window, (0, 0) from the keyboard; mp2 =
+// MPFROM2SHORT(0, TRUE when the pointer asked).
+constexpr ULONG WM_CONTEXTMENU = 0x0404;
 constexpr ULONG WM_USER = 0x1000;
 
 // Window styles (the high word) and class styles.
@@ -237,6 +242,9 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, char* pchBuffer);
 // queue is next empty (or at WinUpdateWindow); WinBeginPaint answers the
 // bounding rectangle of what was invalidated.
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+// Marks the window's frame as wanting the user's attention (the desktop
+// shows it in its task list and title) until called again with FALSE.
+BOOL WinFlashWindow(HWND hwnd, BOOL fFlash);
 
 // The screen in pixels.
 constexpr LONG SV_CXSCREEN = 20;
@@ -309,6 +317,8 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
 
 // Owners: who hears of a window's events (a menu's choices, a dialog's end).
+// A top-level frame owned by a window of another frame belongs to that
+// frame on the desktop: it stays above it (a dialog over its program).
 BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
 
 // The class a window was created with: "#1" for frames, "#4" for menus,

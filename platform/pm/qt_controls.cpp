@@ -10,6 +10,7 @@
 #include "platform/pm/font_names.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/qt_bitmap.h"
+#include "platform/pm/qt_input.h"
 #include "platform/pm/qt_paint.h"
 #include "platform/pm/scrollbar.h"
 
@@ -62,6 +63,24 @@ QString local(const std::string& s) {
     return QString::fromLocal8Bit(s.c_str());
 }
 
+// A text's mnemonic ("~Ok") underlined as Qt marks it ("&Ok"); the window
+// system chooses the control, so the widget takes no shortcut for it.
+QString withMnemonic(const std::string& s) {
+    QString text = local(s);
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    const auto tilde = text.indexOf(QLatin1Char('~'));
+    if (tilde >= 0 && tilde + 1 < text.size()) text[tilde] = QLatin1Char('&');
+    return text;
+}
+
+// Where Qt would not mark it (plain texts, group titles) the mark goes.
+QString withoutMnemonic(const std::string& s) {
+    QString text = local(s);
+    const auto tilde = text.indexOf(QLatin1Char('~'));
+    if (tilde >= 0 && tilde + 1 < text.size()) text.remove(tilde, 1);
+    return text;
+}
+
 HWND handleOf(const QVariant& v) {
     return static_cast<HWND>(v.toULongLong());
 }
@@ -94,27 +113,46 @@ struct QtControls::View {
 
 // Enter and Esc inside a frame with controls go to default processing as
 // our own key input; Enter in an editable multi-line field is a new line,
-// in a list box the list's own. The frame's widget tells when it is sized.
+// in a list box the list's own. The keys of dialog navigation (Tab, the
+// arrows and letters a control does not use, Alt and a mnemonic, Space on
+// a button) are ours too: they go to the window system as keys, whose
+// default dialog processing moves the focus, and the widget never sees
+// them. The frame's widget tells when it is sized. The filter watches each
+// control's widget and the widgets inside it (a spin box's line edit).
 class QtControls::KeyFilter final : public QObject {
   public:
     explicit KeyFilter(QtControls& owner) : owner_(owner) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QVariant control = watched->property("veltrixControl");
-        if (event->type() == QEvent::FocusIn && control.isValid())
-            driverControlFocused(handleOf(control));
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::Resize && type != QEvent::KeyPress &&
+            type != QEvent::KeyRelease && type != QEvent::MouseButtonRelease)
+            return false;
+        const QVariant control = controlProperty(watched);
+        if (type == QEvent::FocusIn && control.isValid()) driverControlFocused(handleOf(control));
         // An arrow or the shaft let go: the end of that scrolling (a
         // dragged thumb's end comes with its release).
-        if (event->type() == QEvent::MouseButtonRelease && control.isValid())
+        if (type == QEvent::MouseButtonRelease && control.isValid())
             if (auto* bar = qobject_cast<QScrollBar*>(watched); bar && !bar->isSliderDown())
                 driverScrollBarAction(handleOf(control), SB_ENDSCROLL,
                                       static_cast<SHORT>(bar->value()));
-        if (event->type() == QEvent::Resize && !control.isValid()) {
+        if (type == QEvent::Resize && !control.isValid()) {
             const QVariant frame = watched->property("veltrixFrame");
             if (frame.isValid()) owner_.framePlaced(handleOf(frame));
         }
-        if (event->type() != QEvent::KeyPress) return false;
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (control.isValid() && isNavigation(handleOf(control), *key)) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const QVariant frame = widget ? widget->window()->property("veltrixFrame") : QVariant();
+            if (auto k = qtKeyEvent(*key, type == QEvent::KeyRelease)) {
+                k->frame = frame.isValid() ? handleOf(frame) : 0;
+                k->now = true; // the keys Qt delivers next go where this one moves the focus
+                driverKey(*k);
+            }
+            return true;
+        }
+        if (type != QEvent::KeyPress) return false;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool escape = key->key() == Qt::Key_Escape;
         if (!enter && !escape) return false;
@@ -139,6 +177,45 @@ class QtControls::KeyFilter final : public QObject {
     }
 
   private:
+    // The control a widget shows, or the one it is part of.
+    static QVariant controlProperty(QObject* watched) {
+        for (QObject* o = watched; o; o = o->parent()) {
+            const QVariant control = o->property("veltrixControl");
+            if (control.isValid()) return control;
+            if (o->property("veltrixFrame").isValid()) break;
+        }
+        return QVariant();
+    }
+
+    bool isNavigation(HWND hwnd, const QKeyEvent& key) const {
+        auto it = owner_.views_.find(hwnd);
+        if (it == owner_.views_.end()) return false;
+        const ControlDescription& d = it->second->shown;
+        const Qt::KeyboardModifiers mods = key.modifiers();
+        const bool ctrl = (mods & Qt::ControlModifier) != 0;
+        const bool alt = (mods & Qt::AltModifier) != 0;
+        const int k = key.key();
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) return !ctrl && !alt;
+        if (ctrl) return false;
+        if (alt) return true;
+        const bool arrow =
+            k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+        const QString text = key.text();
+        const bool printable = text.size() == 1 && text[0].isPrint() && !text[0].isSpace();
+        switch (d.kind) {
+        case ControlKind::EntryField:
+        case ControlKind::MultiLineEntry:
+        case ControlKind::ListBox: return false;
+        case ControlKind::SpinButton:
+            // Its value is stepped by the box itself (through our queue).
+            return d.readOnly && ((arrow && k != Qt::Key_Up && k != Qt::Key_Down) || printable);
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: return arrow || printable || k == Qt::Key_Space;
+        default: return arrow || printable;
+        }
+    }
+
     QtControls& owner_;
 };
 
@@ -324,13 +401,16 @@ void QtControls::apply(HWND, View& v) {
     if (d.kind == ControlKind::Bitmap) {
         qtShowBitmap(widget, d.bitmap);
     } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
-        if (b->text() != text) b->setText(text);
+        if (const QString marked = withMnemonic(d.text); b->text() != marked) {
+            b->setText(marked);
+            b->setShortcut(QKeySequence());
+        }
         if (b->isCheckable() && b->isChecked() != d.checked) b->setChecked(d.checked);
         if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(d.isDefault);
     } else if (auto* g = qobject_cast<QGroupBox*>(widget)) {
-        if (g->title() != text) g->setTitle(text);
+        if (const QString plain = withoutMnemonic(d.text); g->title() != plain) g->setTitle(plain);
     } else if (auto* l = qobject_cast<QLabel*>(widget)) {
-        if (l->text() != text) l->setText(text);
+        if (const QString plain = withoutMnemonic(d.text); l->text() != plain) l->setText(plain);
     } else if (auto* e = qobject_cast<QLineEdit*>(widget)) {
         if (e->text() != text) e->setText(text);
         if (e->isReadOnly() != d.readOnly) e->setReadOnly(d.readOnly);
@@ -387,6 +467,8 @@ void QtControls::created(const ControlDescription& d) {
     widget->hide();
     widget->setProperty("veltrixControl", QVariant::fromValue<qulonglong>(d.hwnd));
     widget->installEventFilter(keyFilter_.get());
+    for (QWidget* part : widget->findChildren<QWidget*>())
+        part->installEventFilter(keyFilter_.get());
     if (!frameWidget->property("veltrixFrame").isValid()) {
         frameWidget->setProperty("veltrixFrame", QVariant::fromValue<qulonglong>(d.frame));
         frameWidget->installEventFilter(keyFilter_.get());

@@ -13,6 +13,7 @@
 #include "platform/pm/qt_switch_list.h"
 #include "platform/pm/qt_menu_bar.h"
 #include "platform/pm/qt_palettes.h"
+#include "platform/pm/qt_wm_hints.h"
 #include "platform/pm/qt_x11.h"
 #include "platform/pm/null_driver.h"
 
@@ -35,6 +36,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <QPointer>
 
@@ -180,6 +182,20 @@ class QtFrame final : public QWidget {
         setAcceptDrops(true);
     }
 
+    // The frame it belongs to on the desktop (a dialog's owner), told to
+    // the window manager now and at every showing.
+    void setOwner(QWidget* owner) {
+        owner_ = owner;
+        x11SetTransientFor(this, owner);
+    }
+
+    // Qt writes WM_TRANSIENT_FOR as it maps a window (and takes it away for
+    // a window of our kind): ours is told once Qt is done.
+    void setVisible(bool visible) override {
+        QWidget::setVisible(visible);
+        if (visible) x11SetTransientFor(this, owner_);
+    }
+
     // Geometry set by the window system itself is not reported back.
     void placeAt(LONG x, LONG y, LONG cx, LONG cy) {
         applying_ = true;
@@ -197,6 +213,13 @@ class QtFrame final : public QWidget {
         // procedure decides, as for its system menu's Close.
         event->ignore();
         driverFrameCloseRequested(hwnd_);
+    }
+
+    // Before the window is mapped: what the window manager is to give it,
+    // read again at each mapping.
+    void showEvent(QShowEvent* event) override {
+        if (!event->spontaneous()) x11SetFrameHints(this, frameFlags_);
+        QWidget::showEvent(event);
     }
 
     bool event(QEvent* event) override {
@@ -538,6 +561,7 @@ class QtFrame final : public QWidget {
     ULONG frameFlags_;
     QtPainting& painting_;
     QtInput& input_;
+    QPointer<QWidget> owner_;
     bool applying_ = false;
     bool applyingState_ = false;
 
@@ -787,6 +811,12 @@ class QtDriver final : public Driver {
 
     void frameRaised(HWND frame) override { raiseWithoutActivating(find(frame)); }
 
+    void frameFlashed(HWND frame, bool on) override { x11SetDemandsAttention(find(frame), on); }
+
+    void frameOwnerChanged(HWND frame, HWND ownerFrame) override {
+        if (QtFrame* w = find(frame)) w->setOwner(find(ownerFrame));
+    }
+
     bool frameFullyCovered(HWND frame) override { return x11FullyCovered(find(frame)); }
 
     void frameActivated(HWND frame) override {
@@ -969,6 +999,12 @@ class QtDriver final : public Driver {
         QMessageBox box(iconFor(request.style), QString::fromLocal8Bit(request.title.c_str()),
                         QString::fromLocal8Bit(request.text.c_str()));
         box.setTextFormat(Qt::PlainText);
+        // A box with an owner stays with the owner's frame on the desktop.
+        if (QtFrame* owner = find(topLevelFrameOf(request.owner))) {
+            owner->winId();
+            box.winId();
+            if (box.windowHandle()) box.windowHandle()->setTransientParent(owner->windowHandle());
+        }
         const auto choices = buttonsFor(request.style);
         std::map<QAbstractButton*, ULONG> results;
         std::vector<QPushButton*> buttons;

@@ -36,6 +36,7 @@ USHORT virtualKeyFor(int key) {
     case Qt::Key_ScrollLock: return VK_SCRLLOCK;
     case Qt::Key_NumLock: return VK_NUMLOCK;
     case Qt::Key_SysReq: return VK_SYSRQ;
+    case Qt::Key_Menu: return VK_CONTEXTMENU;
     default: return 0;
     }
 }

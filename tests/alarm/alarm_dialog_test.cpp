@@ -10,6 +10,7 @@
 #include "tests/support/test_locale.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ class AlarmDialogTest : public PmTest {
         ::testing::internal::CaptureStdout();
         AlarmDialog_Open(HWND_DESKTOP);
         const std::string out = ::testing::internal::GetCapturedStdout();
+        // Failures inside the dialog were printed into the capture.
+        if (HasFailure()) std::fputs(out.c_str(), stderr);
         EXPECT_EQ(next, acts.size()) << "the dialog ended before the script did";
         return out;
     }
@@ -170,6 +173,166 @@ TEST_F(AlarmDialogTest, SpinStepsCarryLikeTheDigitsOfAClock) {
         acts.push_back([](HWND d) { pmt::pressEscape(d); });
         run(acts);
     }
+}
+
+// On the nights the clocks change, a step moves the alarm the way its arrow
+// points: over the spring-forward gap and back, and through each hour shown
+// on the night an hour comes twice; a day step across a change keeps the
+// hour. Two zones, whose changes fall on other dates and hours.
+TEST_F(AlarmDialogTest, StepsAcrossDaylightSavingChangesMoveTheWayTheArrowPoints) {
+    struct Case {
+        const char* zone;
+        const char* name;
+        std::vector<int> start; // year, month, day, hour, minute, second
+        std::vector<std::pair<USHORT, bool>> arrows;
+        std::vector<LONG> shown;
+    };
+    constexpr bool up = true, down = false;
+    const std::vector<Case> cases = {
+        // Europe/Berlin, 2026: 02:00 becomes 03:00 on 29 March, 03:00
+        // becomes 02:00 on 25 October.
+        {"Europe/Berlin",
+         "gap: minute down from 03:00",
+         {2026, 3, 29, 3, 0, 0},
+         {{kMinute, down}},
+         {1, 59, 0, 29, 3, 2026}},
+        {"Europe/Berlin",
+         "gap: hour down from 03:00",
+         {2026, 3, 29, 3, 0, 0},
+         {{kHour, down}},
+         {1, 0, 0, 29, 3, 2026}},
+        {"Europe/Berlin",
+         "gap: minute up from 01:59",
+         {2026, 3, 29, 1, 59, 0},
+         {{kMinute, up}},
+         {3, 0, 0, 29, 3, 2026}},
+        {"Europe/Berlin",
+         "gap: hour up from 01:30",
+         {2026, 3, 29, 1, 30, 0},
+         {{kHour, up}},
+         {3, 30, 0, 29, 3, 2026}},
+        {"Europe/Berlin",
+         "gap: a minute down and up again",
+         {2026, 3, 29, 3, 0, 0},
+         {{kMinute, down}, {kMinute, up}},
+         {3, 0, 0, 29, 3, 2026}},
+        {"Europe/Berlin",
+         "gap: a day down onto the missing hour",
+         {2026, 3, 30, 2, 30, 0},
+         {{kDay, down}},
+         {1, 30, 0, 29, 3, 2026}},
+        {"Europe/Berlin",
+         "spring: a day up across the change keeps the hour",
+         {2026, 3, 28, 12, 0, 0},
+         {{kDay, up}},
+         {12, 0, 0, 29, 3, 2026}},
+        {"Europe/Berlin",
+         "spring: a month up across the change keeps the hour",
+         {2026, 3, 15, 12, 0, 0},
+         {{kMonth, up}},
+         {12, 0, 0, 15, 4, 2026}},
+        {"Europe/Berlin",
+         "overlap: hours up through the night",
+         {2026, 10, 25, 1, 30, 0},
+         {{kHour, up}, {kHour, up}},
+         {3, 30, 0, 25, 10, 2026}},
+        {"Europe/Berlin",
+         "overlap: hours down through the night",
+         {2026, 10, 25, 3, 30, 0},
+         {{kHour, down}, {kHour, down}},
+         {1, 30, 0, 25, 10, 2026}},
+        {"Europe/Berlin",
+         "autumn: a day down across the change keeps the hour",
+         {2026, 10, 26, 12, 0, 0},
+         {{kDay, down}},
+         {12, 0, 0, 25, 10, 2026}},
+        // America/New_York, 2026: 02:00 becomes 03:00 on 8 March, 02:00
+        // becomes 01:00 on 1 November.
+        {"America/New_York",
+         "gap: minute down from 03:00",
+         {2026, 3, 8, 3, 0, 0},
+         {{kMinute, down}},
+         {1, 59, 0, 8, 3, 2026}},
+        {"America/New_York",
+         "gap: hour down from 03:30",
+         {2026, 3, 8, 3, 30, 0},
+         {{kHour, down}},
+         {1, 30, 0, 8, 3, 2026}},
+        {"America/New_York",
+         "gap: second up from 01:59:59",
+         {2026, 3, 8, 1, 59, 59},
+         {{kSecond, up}},
+         {3, 0, 0, 8, 3, 2026}},
+        {"America/New_York",
+         "overlap: hours up through the night",
+         {2026, 11, 1, 0, 30, 0},
+         {{kHour, up}, {kHour, up}},
+         {2, 30, 0, 1, 11, 2026}},
+        {"America/New_York",
+         "overlap: a minute and an hour down from 02:00",
+         {2026, 11, 1, 2, 0, 0},
+         {{kMinute, down}, {kHour, down}},
+         {0, 59, 0, 1, 11, 2026}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ", " + c.name);
+        alarm_test::pinZone(c.zone);
+        const auto& s = c.start;
+        setAlarm(at(s[0], s[1], s[2], s[3], s[4], s[5]), EveryDay);
+        std::vector<Act> acts;
+        for (auto [id, arrowUp] : c.arrows)
+            acts.push_back(arrow(id, arrowUp));
+        acts.push_back(expectFields(c.shown));
+        acts.push_back([](HWND d) { pmt::pressEscape(d); });
+        run(acts);
+    }
+    alarm_test::pinZone();
+}
+
+// Without a mouse: Tab reaches every field in the template's order (the
+// recurrence group at its checked button, or not at all while "One time"
+// disables it), an arrow key steps the field with the focus, and Enter
+// away from the text presses Ok.
+TEST_F(AlarmDialogTest, TheKeyboardReachesEveryFieldInTemplateOrder) {
+    using platform::pm::NullDriver;
+    const auto focused = [] { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); };
+    const auto tabs = [this, focused](int n) {
+        std::vector<USHORT> ids;
+        for (int i = 0; i < n; ++i) {
+            driver_->typeKey(NullDriver::virtualKey(VK_TAB));
+            dispatchPending();
+            ids.push_back(focused());
+        }
+        return ids;
+    };
+    setAlarm(at(2026, 5, 4, 7, 15, 0), EveryWeek, "old");
+    run({[&](HWND) {
+             EXPECT_EQ(focused(), kDay);
+             EXPECT_EQ(tabs(11),
+                       (std::vector<USHORT>{kMonth, kYear, kHour, kMinute, kSecond, kText, kOneTime,
+                                            kWeekRadio, DID_OK, DID_CANCEL, kDay}));
+             EXPECT_EQ(tabs(3), (std::vector<USHORT>{kMonth, kYear, kHour}));
+             driver_->typeKey(NullDriver::virtualKey(VK_UP));
+         },
+         [&](HWND d) {
+             EXPECT_EQ(fields(d), (std::vector<LONG>{8, 15, 0, 4, 5, 2026}));
+             EXPECT_EQ(tabs(3), (std::vector<USHORT>{kMinute, kSecond, kText}));
+             pmt::typeText(item(d, kText), "typed");
+             driver_->typeKey(NullDriver::characterKey('\r')); // a new line here
+         },
+         [&](HWND) {
+             EXPECT_EQ(focused(), kText) << "Enter in the text field is the field's";
+             EXPECT_EQ(tabs(1), (std::vector<USHORT>{kOneTime}));
+             driver_->typeKey(NullDriver::characterKey(' ')); // One time on
+         },
+         [&](HWND) {
+             EXPECT_EQ(gAlarmSettings.recurrence, Once);
+             EXPECT_EQ(tabs(1), (std::vector<USHORT>{DID_OK})) << "past the disabled group";
+             platform::pm::setControlFocus(WinWindowFromID(dialog_, kOneTime));
+             driver_->typeKey(NullDriver::characterKey('\r'));
+         }});
+    EXPECT_EQ(gAlarmSettings.hour, 8);
+    EXPECT_STREQ(gAlarmSettings.text, "typed");
 }
 
 TEST_F(AlarmDialogTest, EveryNotificationWritesTheTraceLine) {

@@ -189,6 +189,38 @@ TEST_F(AlarmWindowTest, OkHidesItAndTheNextRingShowsItWhereTheUserLeftIt) {
     EXPECT_FALSE(WinIsWindowVisible(frame_));
 }
 
+// A ringing alarm wants the user's attention until Ok; one the user
+// minimised is brought back, at the ring and at each return to the front.
+TEST_F(AlarmWindowTest, ARingingAlarmWantsAttentionAndComesBackFromMinimised) {
+    ring();
+    EXPECT_TRUE(shown().flashing);
+    SWP swp;
+
+    // Minimised while it rings: the next time it comes to the front it is back.
+    driver_->minimizeFromDesktop(frame_);
+    WinQueryWindowPos(frame_, &swp);
+    ASSERT_TRUE(swp.fl & SWP_MINIMIZE);
+    runFor(2000);
+    EXPECT_FALSE(shown().minimized);
+    EXPECT_EQ(shown().restores, 1);
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
+    EXPECT_TRUE(shown().visible);
+
+    // Ok ends the attention; minimised between rings, the next ring restores it.
+    pmt::pressEnter(frame_);
+    dispatchPending();
+    EXPECT_FALSE(shown().flashing);
+    driver_->minimizeFromDesktop(frame_);
+    runFor(3000);
+    EXPECT_EQ(shown().restores, 1) << "not while it does not ring";
+    ring();
+    EXPECT_EQ(shown().restores, 2);
+    EXPECT_FALSE(shown().minimized);
+    EXPECT_TRUE(shown().flashing);
+    EXPECT_TRUE(shown().activated);
+}
+
 TEST_F(AlarmWindowTest, TheDesktopsCloseDismissesItAndTheProgramRuns) {
     ring();
     WinPostMsg(frame_, WM_CLOSE, 0, 0);

@@ -71,6 +71,44 @@ TEST_F(PlacementTest, RightClickOpensThePopupAtThePointer) {
     EXPECT_FALSE(driver_->popup().has_value());
 }
 
+// Shift+F10 and the Menu key open the popup as a right click does, at the
+// window's lower left corner; their releases switch nothing.
+TEST_F(PlacementTest, MenuKeysOpenThePopupAtTheWindowsCorner) {
+    startAndSample();
+    fIgnoreFocus = TRUE;
+    driver_->activateFromDesktop(frame_);
+    dispatchPending();
+    ASSERT_TRUE(hasFocus);
+    const SWP before = [this] {
+        SWP swp;
+        WinQueryWindowPos(frame_, &swp);
+        return swp;
+    }();
+    for (const auto& key :
+         {NullDriver::virtualKey(VK_F10, true), NullDriver::virtualKey(VK_CONTEXTMENU)}) {
+        SCOPED_TRACE(key.vkey);
+        const LONG maximized = StartMaximized;
+        driver_->typeKey(key);
+        dispatchPending();
+        const auto shown = driver_->popup();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->request.menu, mainWindow.menu);
+        EXPECT_EQ(shown->request.owner, frame_);
+        EXPECT_EQ(shown->request.at.x, before.x);
+        EXPECT_EQ(shown->request.at.y, before.y);
+        EXPECT_EQ(MenuOpen, 1);
+        EXPECT_EQ(StartMaximized, maximized);
+        driver_->closeMenu();
+        dispatchPending();
+        ASSERT_EQ(MenuOpen, 0);
+    }
+    // F10 alone, or with Ctrl, is no menu key.
+    driver_->typeKey(NullDriver::virtualKey(VK_F10));
+    driver_->typeKey(NullDriver::virtualKey(VK_F10, true, true));
+    dispatchPending();
+    EXPECT_FALSE(driver_->popup().has_value());
+}
+
 TEST_F(PlacementTest, RightClickBeforeTheFirstSampleDoesNothing) {
     start();
     WinSendMsg(client_, WM_BUTTON2DOWN, 0, 0);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The alarm on a real X server: an every-minute alarm that is due rings at
-# the first sample, its window comes up on top, its title alternates between
-# the alarm's date and its own title, and Enter on Ok hides it.
+# the first sample, its window comes up on top (and back from minimised),
+# its title alternates between the alarm's date and its own title, and
+# Enter on Ok hides it.
 . "$(dirname "$0")/lib.sh"
 start_display
 make_home
@@ -55,10 +56,27 @@ done
 [ $seen_own = 1 ] || fail "the title never read \"$own\""
 [ $seen_date = 1 ] || fail "the title never read \"$date\""
 
+# The window manager was asked for the title bar and the sizing border
+# only, with no task list entry; the ringing alarm wants attention.
+xprop -id "$alarm" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x6, 0xe,' ||
+  fail "the alarm's Motif hints: $(xprop -id "$alarm" _MOTIF_WM_HINTS)"
+xprop -id "$alarm" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+  fail "the alarm has a task list entry: $(xprop -id "$alarm" _NET_WM_STATE)"
+xprop -id "$alarm" WM_HINTS | grep -q 'urgency hint bit is set' ||
+  fail "the ringing alarm is not urgent: $(xprop -id "$alarm" WM_HINTS)"
+
+# Minimised while it rings, it comes back at its next return to the front.
+viewable() { xwininfo -id "$alarm" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# (--sync returns once the window manager took it off the screen.)
+timeout 10 xdotool windowminimize --sync "$alarm" || fail "the window manager did not minimise the alarm"
+restored() { viewable && ! xprop -id "$alarm" _NET_WM_STATE | grep -q HIDDEN; }
+wait_for 10 restored || fail "the minimised alarm stayed hidden: $(xprop -id "$alarm" _NET_WM_STATE)"
+
 # Enter presses Ok (it has the focus): the window goes.
 xdotool windowactivate --sync "$alarm" key --clearmodifiers Return
 wait_for 10 sh -c "! xwininfo -id $alarm 2>/dev/null | grep -q 'Map State: IsViewable'" ||
   fail "Enter did not hide the alarm window"
+xprop -id "$alarm" WM_HINTS | grep -q 'urgency hint bit is set' && fail "the alarm is still urgent after Ok"
 kill -0 $pid || fail "the program ended"
 kill $pid
 echo PASS

@@ -114,7 +114,7 @@ main_frame_of() {
   local pid=$1 id
   for id in $(windows_of_pid "$pid"); do
     [ "$(window_name "$id")" = '"Veltrix v1.41 "' ] || continue
-    xprop -id "$id" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x[0-9a-f]*, 0x0,' && { echo "$id"; return 0; }
+    xprop -id "$id" _MOTIF_WM_HINTS | grep -q '= 0x[23], 0x[0-9a-f]*, 0x0,' && { echo "$id"; return 0; }
   done
   return 1
 }

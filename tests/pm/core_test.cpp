@@ -308,4 +308,44 @@ TEST_F(CoreTest, ALostDisplayEndsTheProgramInOrder) {
     EXPECT_NE(std::find(close, heard.end(), ULONG{WM_DESTROY}), heard.end());
 }
 
+// What the desktop is told of a frame besides its place: minimised and
+// back, wanting attention, and the frame it belongs to.
+TEST_F(CoreTest, MinimisedAttentionAndOwnersReachTheDesktop) {
+    const auto& shown = driver_->frames().at(frame_);
+    SWP swp;
+    // The user minimises it: the program can tell, and bring it back.
+    driver_->minimizeFromDesktop(frame_);
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_EQ(swp.fl, SWP_SHOW | SWP_MINIMIZE);
+    WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_EQ(swp.fl, SWP_SHOW);
+    EXPECT_FALSE(shown.minimized);
+    EXPECT_EQ(shown.restores, 1);
+    // Restoring a frame that is not minimised tells the desktop nothing.
+    WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+    EXPECT_EQ(shown.restores, 1);
+    WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    EXPECT_TRUE(shown.minimized);
+
+    // Attention, asked through any window of the frame.
+    EXPECT_TRUE(WinFlashWindow(client_, TRUE));
+    EXPECT_TRUE(shown.flashing);
+    EXPECT_TRUE(WinFlashWindow(frame_, FALSE));
+    EXPECT_FALSE(shown.flashing);
+    EXPECT_FALSE(WinFlashWindow(0x7FFFFFFF, TRUE));
+
+    // A frame owned by a window of another frame belongs to that frame.
+    ULONG flags = FCF_TITLEBAR;
+    HWND client = 0;
+    const HWND owned = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Probe", "", 0, 0, 0, &client);
+    EXPECT_TRUE(WinSetOwner(owned, client_));
+    EXPECT_EQ(driver_->frames().at(owned).owner, frame_);
+    EXPECT_TRUE(WinSetOwner(owned, HWND_DESKTOP));
+    EXPECT_EQ(driver_->frames().at(owned).owner, 0u);
+    EXPECT_TRUE(WinSetOwner(owned, client)) << "its own client is no other frame";
+    EXPECT_EQ(driver_->frames().at(owned).owner, 0u);
+    WinDestroyWindow(owned);
+}
+
 } // namespace

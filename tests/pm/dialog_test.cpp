@@ -61,6 +61,45 @@ DialogTemplate smallDialog() {
     return d;
 }
 
+// A dialog for the keyboard: tab stops in template order (one hidden, one
+// radio group), groups started by WS_GROUP, and mnemonics marked with "~".
+constexpr ULONG kKeysDialog = 6;
+enum : USHORT {
+    kNameLabel = 30,
+    kNameField = 31,
+    kNotes = 32,
+    kLoud = 33,
+    kRepeatBox = 34,
+    kDaily = 35,
+    kWeekly = 36,
+    kMonthly = 37,
+    kCount = 38,
+    kHidden = 39,
+};
+
+DialogTemplate keyboardDialog() {
+    DialogTemplate d;
+    d.title = "Keys";
+    d.cx = 200;
+    d.cy = 120;
+    constexpr ULONG tab = WS_TABSTOP, group = WS_GROUP;
+    d.items = {
+        item(WC_STATIC.name, SS_TEXT, 4, 100, 30, 8, kNameLabel, "~Name:"),
+        item(WC_ENTRYFIELD.name, tab | ES_MARGIN, 40, 100, 80, 8, kNameField, ""),
+        item(WC_MLE.name, tab | MLS_BORDER, 4, 70, 120, 24, kNotes, ""),
+        item(WC_BUTTON.name, group | tab | BS_AUTOCHECKBOX, 4, 56, 50, 10, kLoud, "~Loud"),
+        item(WC_STATIC.name, SS_GROUPBOX, 60, 30, 80, 36, kRepeatBox, "Repeat"),
+        item(WC_BUTTON.name, group | tab | BS_AUTORADIOBUTTON, 64, 52, 50, 10, kDaily, "~Daily"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 64, 42, 50, 10, kWeekly, "~Weekly"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 64, 32, 50, 10, kMonthly, "~Monthly"),
+        item(WC_SPINBUTTON.name, group | tab | SPBS_READONLY, 150, 56, 30, 12, kCount, ""),
+        item(WC_BUTTON.name, group | tab | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 12, DID_OK, "~Ok"),
+        item(WC_BUTTON.name, tab | BS_PUSHBUTTON, 50, 4, 40, 12, DID_CANCEL, "Cancel"),
+        {WC_BUTTON.name, tab | BS_PUSHBUTTON, 96, 4, 40, 12, kHidden, "~Hidden", {}},
+    };
+    return d;
+}
+
 struct Heard {
     ULONG msg;
     USHORT id;
@@ -89,6 +128,7 @@ class DialogTest : public PmTest {
         PmTest::SetUp();
         heard.clear();
         platform::pm::registerDialogTemplate(kModule, kDialog, smallDialog());
+        platform::pm::registerDialogTemplate(kModule, kKeysDialog, keyboardDialog());
     }
     void TearDown() override {
         pmt::setDialogIdleHook(nullptr);
@@ -223,6 +263,7 @@ TEST_F(DialogTest, ModalLoopKeepsTimersAndDisablesTheOwner) {
                                             pmt::click(item(d, DID_OK));
                                         }});
     EXPECT_EQ(result, DID_OK);
+    EXPECT_EQ(driver_->frames().at(dlg).owner, ownerFrame) << "it belongs to its owner's frame";
     EXPECT_GE(ticks, 1);
     EXPECT_GE(clock_.millisecondsSinceBoot(), start + 350);
     EXPECT_TRUE(WinIsWindowEnabled(ownerClient));
@@ -369,6 +410,185 @@ TEST_F(DialogTest, ControlsCreatedByTheProgramAndMoved) {
     WinDestroyWindow(frame);
     ASSERT_NE(driver_->control(ok), nullptr);
     EXPECT_TRUE(driver_->control(ok)->destroyed);
+}
+
+// Default dialog processing from the keyboard, on a dialog shown and active
+// as the modal loop leaves it.
+class DialogKeysTest : public DialogTest {
+  protected:
+    using NullDriver = platform::pm::NullDriver;
+
+    void SetUp() override {
+        DialogTest::SetUp();
+        dlg_ =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kKeysDialog, nullptr);
+        ASSERT_NE(dlg_, NULLHANDLE);
+        WinSetWindowPos(dlg_, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+        heard.clear();
+    }
+    void TearDown() override {
+        WinDestroyWindow(dlg_);
+        DialogTest::TearDown();
+    }
+    HWND at(USHORT id) { return WinWindowFromID(dlg_, id); }
+    void type(const platform::pm::KeyEvent& key) {
+        driver_->typeKey(key);
+        dispatchPending();
+    }
+    void tab(bool back = false) { type(NullDriver::virtualKey(back ? VK_BACKTAB : VK_TAB)); }
+    // The window system's focus and the one the views show, by control id.
+    ::testing::AssertionResult focusIs(USHORT id) {
+        const USHORT ours = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
+        const USHORT shown = WinQueryWindowUShort(driver_->focusedControl(), QWS_ID);
+        if (ours == id && shown == id) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "focus on " << ours << ", the views show " << shown << ", expected " << id;
+    }
+    std::vector<USHORT> heardIds(ULONG msg) {
+        std::vector<USHORT> ids;
+        for (const Heard& h : heard)
+            if (h.msg == msg) ids.push_back(h.id);
+        return ids;
+    }
+
+    HWND dlg_ = NULLHANDLE;
+};
+
+TEST_F(DialogKeysTest, TabAndShiftTabFollowTheTabStopsInTemplateOrder) {
+    ASSERT_TRUE(focusIs(kNameField)) << "the first control that takes input";
+    // Forward round the dialog: statics, a group's other radio buttons and a
+    // hidden button are no stops; Tab in a multi-line field moves on too.
+    for (USHORT id :
+         std::vector<USHORT>{kNotes, kLoud, kDaily, kCount, DID_OK, DID_CANCEL, kNameField}) {
+        tab();
+        EXPECT_TRUE(focusIs(id));
+    }
+    // And back, Shift+Tab as Back Tab or as Shift with Tab.
+    tab(true);
+    EXPECT_TRUE(focusIs(DID_CANCEL));
+    type(NullDriver::virtualKey(VK_TAB, true));
+    EXPECT_TRUE(focusIs(DID_OK));
+
+    // A radio group is entered at its checked button, from either side,
+    // and left from it.
+    WinSendMsg(at(kWeekly), BM_SETCHECK, MPFROMSHORT(TRUE), 0);
+    platform::pm::setControlFocus(at(kLoud));
+    tab();
+    EXPECT_TRUE(focusIs(kWeekly));
+    tab();
+    EXPECT_TRUE(focusIs(kCount));
+    tab(true);
+    EXPECT_TRUE(focusIs(kWeekly));
+    tab(true);
+    EXPECT_TRUE(focusIs(kLoud));
+
+    // A disabled stop is passed over; Ctrl+Tab and Alt+Tab are not ours.
+    WinEnableWindow(at(kCount), FALSE);
+    platform::pm::setControlFocus(at(kWeekly));
+    tab();
+    EXPECT_TRUE(focusIs(DID_OK));
+    type(NullDriver::virtualKey(VK_TAB, false, true));
+    type(NullDriver::virtualKey(VK_TAB, false, false, true));
+    EXPECT_TRUE(focusIs(DID_OK));
+    EXPECT_TRUE(heard.empty()) << "moving the focus clicks nothing";
+}
+
+TEST_F(DialogKeysTest, ArrowsMoveWithinAGroupAndCheckTheRadioButtonTheyReach) {
+    platform::pm::setControlFocus(at(kDaily));
+    type(NullDriver::virtualKey(VK_DOWN));
+    EXPECT_TRUE(focusIs(kWeekly));
+    EXPECT_TRUE(pmt::isChecked(at(kWeekly)));
+    EXPECT_FALSE(pmt::isChecked(at(kDaily)));
+    // Round the group's end, past a disabled button.
+    WinEnableWindow(at(kMonthly), FALSE);
+    type(NullDriver::virtualKey(VK_RIGHT));
+    EXPECT_TRUE(focusIs(kDaily));
+    type(NullDriver::virtualKey(VK_UP));
+    EXPECT_TRUE(focusIs(kWeekly));
+    EXPECT_EQ(heardIds(WM_CONTROL), (std::vector<USHORT>{kWeekly, kDaily, kWeekly}))
+        << "the owner hears of each radio button checked";
+
+    // Push buttons move without being pressed; a check box in a group with
+    // nothing else to take the focus stays.
+    heard.clear();
+    platform::pm::setControlFocus(at(DID_OK));
+    type(NullDriver::virtualKey(VK_RIGHT));
+    EXPECT_TRUE(focusIs(DID_CANCEL));
+    type(NullDriver::virtualKey(VK_LEFT));
+    EXPECT_TRUE(focusIs(DID_OK));
+    platform::pm::setControlFocus(at(kLoud));
+    type(NullDriver::virtualKey(VK_DOWN));
+    EXPECT_TRUE(focusIs(kLoud));
+    EXPECT_TRUE(heard.empty());
+
+    // Arrows a control uses are its own: text fields, a spin field's up
+    // and down (which step it).
+    platform::pm::setControlFocus(at(kNameField));
+    type(NullDriver::virtualKey(VK_RIGHT));
+    EXPECT_TRUE(focusIs(kNameField));
+    platform::pm::setControlFocus(at(kCount));
+    type(NullDriver::virtualKey(VK_UP));
+    EXPECT_TRUE(focusIs(kCount));
+    EXPECT_EQ(heardIds(WM_CONTROL), (std::vector<USHORT>{kCount}));
+}
+
+TEST_F(DialogKeysTest, MnemonicsChooseTheControlTheirLetterMarks) {
+    const auto alt = [](char c) { return NullDriver::characterKey(c, false, true); };
+    // Alt and the letter, in either case: the check box toggles and takes the focus.
+    type(alt('l'));
+    EXPECT_TRUE(pmt::isChecked(at(kLoud)));
+    EXPECT_TRUE(focusIs(kLoud));
+    type(alt('L'));
+    EXPECT_FALSE(pmt::isChecked(at(kLoud)));
+    // The letter alone where the focus takes no characters (a check box).
+    type(NullDriver::characterKey('w'));
+    EXPECT_TRUE(pmt::isChecked(at(kWeekly)));
+    EXPECT_TRUE(focusIs(kWeekly));
+    // A static text's mnemonic gives the focus to the control after it.
+    type(alt('n'));
+    EXPECT_TRUE(focusIs(kNameField));
+    // There, a letter alone is typing, not a mnemonic.
+    heard.clear();
+    type(NullDriver::characterKey('d'));
+    EXPECT_FALSE(pmt::isChecked(at(kDaily)));
+    EXPECT_TRUE(focusIs(kNameField));
+    // Hidden, disabled and unknown letters choose nothing.
+    WinEnableWindow(at(kMonthly), FALSE);
+    for (char c : {'h', 'm', 'z'})
+        type(alt(c));
+    EXPECT_FALSE(pmt::isChecked(at(kMonthly)));
+    EXPECT_TRUE(focusIs(kNameField));
+    EXPECT_TRUE(heard.empty());
+    // A push button's mnemonic presses it.
+    type(alt('o'));
+    EXPECT_EQ(heardIds(WM_COMMAND), (std::vector<USHORT>{DID_OK}));
+}
+
+TEST_F(DialogKeysTest, SpaceTogglesCheckBoxesAndPressesButtons) {
+    const auto space = NullDriver::characterKey(' ');
+    platform::pm::setControlFocus(at(kLoud));
+    type(space);
+    EXPECT_TRUE(pmt::isChecked(at(kLoud)));
+    type(space);
+    EXPECT_FALSE(pmt::isChecked(at(kLoud)));
+    platform::pm::setControlFocus(at(kMonthly));
+    type(space);
+    EXPECT_TRUE(pmt::isChecked(at(kMonthly)));
+    platform::pm::setControlFocus(at(DID_CANCEL));
+    type(space);
+    EXPECT_EQ(heardIds(WM_COMMAND), (std::vector<USHORT>{DID_CANCEL}));
+    EXPECT_EQ(heardIds(WM_CONTROL), (std::vector<USHORT>{kLoud, kLoud, kMonthly}));
+}
+
+TEST_F(DialogKeysTest, TheFocusAndTheViewsFocusMoveTogether) {
+    // The program moves it: the views follow.
+    WinSetFocus(HWND_DESKTOP, at(kCount));
+    EXPECT_TRUE(focusIs(kCount));
+    // The user moves it in a view (a click on a field): the keys follow.
+    platform::pm::driverControlFocused(at(kLoud));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), at(kLoud));
+    type(NullDriver::characterKey(' '));
+    EXPECT_TRUE(pmt::isChecked(at(kLoud)));
 }
 
 } // namespace

@@ -284,4 +284,160 @@ TEST_F(QtDialogTest, ClickingAPushButtonEndsTheDialog) {
     EXPECT_FALSE(frame_->isVisible());
 }
 
+// The keyboard in a dialog on Qt: keys sent to the widget Qt gives them to
+// (the frame's focus widget) reach the default dialog processing, and the
+// focus it moves shows on the widgets.
+constexpr ULONG kKeysDialog = 7;
+
+DialogTemplate keysDialog() {
+    DialogTemplate d;
+    d.title = "Qt keys";
+    d.cx = 220;
+    d.cy = 100;
+    constexpr ULONG tab = WS_TABSTOP, group = WS_GROUP;
+    d.items = {
+        item(WC_BUTTON.name, group | tab | BS_AUTOCHECKBOX, 4, 70, 70, 12, 21, "~Loud"),
+        item(WC_BUTTON.name, group | tab | BS_AUTORADIOBUTTON, 90, 70, 50, 12, 22, "~Daily"),
+        item(WC_BUTTON.name, BS_AUTORADIOBUTTON, 90, 56, 50, 12, 23, "~Weekly"),
+        item(WC_SPINBUTTON.name, group | tab | SPBS_READONLY, 150, 70, 40, 14, 24, ""),
+        item(WC_MLE.name, group | tab | MLS_BORDER, 4, 24, 120, 28, 25, ""),
+        item(WC_BUTTON.name, group | tab | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 50, 16, DID_OK,
+             "~Ok & go"),
+        item(WC_BUTTON.name, tab | BS_PUSHBUTTON, 60, 4, 50, 16, DID_CANCEL, "Cancel"),
+    };
+    return d;
+}
+
+class QtDialogKeysTest : public QtDialogTest {
+  protected:
+    void SetUp() override {
+        QtDialogTest::SetUp();
+        platform::pm::registerDialogTemplate(kModule, kKeysDialog, keysDialog());
+        keys_ =
+            WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, recordingDlgProc, kModule, kKeysDialog, nullptr);
+        ASSERT_NE(keys_, 0u);
+        keysFrame_ = platform::pm::qtFrameWidget(keys_);
+        ASSERT_NE(keysFrame_, nullptr);
+    }
+    void TearDown() override {
+        WinDestroyWindow(keys_);
+        QtDialogTest::TearDown();
+    }
+    HWND control(USHORT id) { return WinWindowFromID(keys_, id); }
+    // The control whose widget (or a widget inside it) has the frame's focus.
+    USHORT focusedId() {
+        for (QWidget* w = keysFrame_->focusWidget(); w && w != keysFrame_; w = w->parentWidget())
+            if (w->property("veltrixControl").isValid())
+                return WinQueryWindowUShort(
+                    static_cast<HWND>(w->property("veltrixControl").toULongLong()), QWS_ID);
+        return 0;
+    }
+    // A key pressed and released where Qt sends it.
+    void type(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QWidget* target = keysFrame_->focusWidget() ? keysFrame_->focusWidget() : keysFrame_;
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QApplication::sendEvent(target, &release);
+    }
+    ULONG runKeys(std::vector<std::function<void()>> steps) {
+        int delay = 50;
+        for (auto& step : steps) {
+            QTimer::singleShot(delay, keysFrame_, step);
+            delay += 50;
+        }
+        QTimer::singleShot(delay + 3000, keysFrame_, [this] { WinDismissDlg(keys_, 999); });
+        return WinProcessDlg(keys_);
+    }
+
+    HWND keys_ = 0;
+    QWidget* keysFrame_ = nullptr;
+};
+
+TEST_F(QtDialogKeysTest, MnemonicsAreUnderlinedButLeftToTheWindowSystem) {
+    auto* loud = qobject_cast<QCheckBox*>(widgetOf(keysFrame_, control(21)));
+    auto* ok = qobject_cast<QPushButton*>(widgetOf(keysFrame_, control(DID_OK)));
+    ASSERT_TRUE(loud && ok);
+    EXPECT_EQ(loud->text().toStdString(), "&Loud");
+    EXPECT_EQ(ok->text().toStdString(), "&Ok && go") << "a plain & is no mark";
+    EXPECT_TRUE(loud->shortcut().isEmpty());
+    EXPECT_TRUE(ok->shortcut().isEmpty());
+}
+
+TEST_F(QtDialogKeysTest, WinSetFocusMovesTheWidgetsFocus) {
+    WinSetFocus(HWND_DESKTOP, control(25));
+    EXPECT_EQ(focusedId(), 25);
+    WinSetFocus(HWND_DESKTOP, control(24));
+    EXPECT_EQ(focusedId(), 24) << "a spin box's focus is its line edit's";
+}
+
+TEST_F(QtDialogKeysTest, TabArrowsMnemonicsAndSpaceFromTheKeyboard) {
+    std::vector<USHORT> focus;
+    const auto note = [&] { focus.push_back(focusedId()); };
+    const ULONG result = runKeys({
+        note, // 21, the first control
+        [&] { type(Qt::Key_Tab, Qt::NoModifier, "\t"); },
+        note,                        // 22
+        [&] { type(Qt::Key_Down); }, // arrow: 23, checked
+        note,
+        [&] { type(Qt::Key_Tab, Qt::NoModifier, "\t"); },
+        note,                         // 24, the spin field
+        [&] { type(Qt::Key_Right); }, // alone in its group: stays
+        [&] { type(Qt::Key_Up); },    // its own: steps it
+        note,
+        [&] { type(Qt::Key_Backtab, Qt::ShiftModifier); },
+        note,                                           // 23, the group's checked button
+        [&] { type(Qt::Key_L, Qt::AltModifier, "l"); }, // toggles 21, focus there
+        note,
+        [&] { type(Qt::Key_Space, Qt::NoModifier, " "); }, // and back
+        [&] { type(Qt::Key_D, Qt::NoModifier, "d"); },     // a letter alone on a button
+        note,                                              // 22, checked
+        [&] { WinSetFocus(HWND_DESKTOP, control(25)); },
+        [&] { type(Qt::Key_W, Qt::NoModifier, "w"); }, // typing in the field
+        note,
+        [&] { type(Qt::Key_O, Qt::AltModifier, "o"); }, // presses Ok
+    });
+    EXPECT_EQ(result, DID_OK);
+    EXPECT_EQ(focus, (std::vector<USHORT>{21, 22, 23, 24, 24, 23, 21, 22, 25}));
+    EXPECT_FALSE(platform::pm::testing::isChecked(control(21))) << "Alt+L, then Space";
+    EXPECT_TRUE(platform::pm::testing::isChecked(control(22)));
+    EXPECT_FALSE(platform::pm::testing::isChecked(control(23)));
+    char text[8] = {};
+    WinQueryDlgItemText(keys_, 25, sizeof text, text);
+    EXPECT_STREQ(text, "w") << "a letter in a text field is typing";
+    std::vector<std::pair<USHORT, USHORT>> ids;
+    for (const Heard& h : heard)
+        ids.emplace_back(h.id, h.code);
+    EXPECT_EQ(ids, (std::vector<std::pair<USHORT, USHORT>>{{23, BN_CLICKED},
+                                                           {24, SPBN_UPARROW},
+                                                           {21, BN_CLICKED},
+                                                           {21, BN_CLICKED},
+                                                           {22, BN_CLICKED},
+                                                           {25, MLN_CHANGE},
+                                                           {DID_OK, 0}}));
+}
+
+// Keys typed faster than the queue runs: each goes where the one before it
+// moved the focus, as Qt delivers them one after another.
+TEST_F(QtDialogKeysTest, KeysTypedInOneGoFollowTheFocusTheyMove) {
+    std::vector<USHORT> focus;
+    const ULONG result = runKeys({
+        [&] {
+            type(Qt::Key_Tab, Qt::NoModifier, "\t"); // to Daily
+            type(Qt::Key_Down);                      // Weekly, checked
+            type(Qt::Key_Tab, Qt::NoModifier, "\t"); // to the spin field
+            type(Qt::Key_Up);                        // steps it
+            focus.push_back(focusedId());
+        },
+        [&] { WinDismissDlg(keys_, DID_CANCEL); },
+    });
+    EXPECT_EQ(result, DID_CANCEL);
+    EXPECT_EQ(focus, (std::vector<USHORT>{24}));
+    EXPECT_TRUE(platform::pm::testing::isChecked(control(23)));
+    std::vector<std::pair<USHORT, USHORT>> ids;
+    for (const Heard& h : heard)
+        ids.emplace_back(h.id, h.code);
+    EXPECT_EQ(ids, (std::vector<std::pair<USHORT, USHORT>>{{23, BN_CLICKED}, {24, SPBN_UPARROW}}));
+}
+
 } // namespace

@@ -2,11 +2,14 @@
 // top-level windows, and a message box runs our queue until it is answered.
 #include "platform/pm/driver.h"
 #include "platform/pm/pm.h"
+#include "platform/pm/qt_wm_hints.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -121,6 +124,69 @@ TEST_F(QtDriverTest, MessageBoxRunsTheQueueUntilAnswered) {
     EXPECT_EQ(answer, MBID_RETRY);
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(topLevelTitled("Box title "), nullptr);
+}
+
+// A box with an owner belongs to the owner's frame: Qt tells the window
+// manager so (WM_TRANSIENT_FOR) for a window with a transient parent.
+TEST_F(QtDriverTest, AMessageBoxWithAnOwnerBelongsToItsFrame) {
+    // Answers the box once it is up, noting the window it belongs to.
+    const auto ownerOfBox = [this](HWND owner, const QString& title) {
+        QWindow* seen = nullptr;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(topLevelTitled(title));
+            if (!box) return;
+            poll.stop();
+            seen = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->buttons().front()->click();
+        });
+        poll.start(20);
+        WinMessageBox(HWND_DESKTOP, owner, "Whose?", title.toLocal8Bit().constData(), 0, MB_OK);
+        return seen;
+    };
+    QWidget* strip = topLevelTitled("Strip ");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(ownerOfBox(client_, "Owned "), strip->windowHandle());
+    EXPECT_EQ(ownerOfBox(HWND_DESKTOP, "Free "), nullptr);
+}
+
+// The window manager is asked for exactly what the frame flags name, in
+// both fields of the Motif hints.
+TEST(MotifHintsTest, ExactlyWhatTheFrameFlagsName) {
+    using namespace platform::pm;
+    constexpr std::uint32_t both = kMwmHintsFunctions | kMwmHintsDecorations;
+    struct Case {
+        const char* name;
+        ULONG flags;
+        MotifHints hints;
+    };
+    const Case cases[] = {
+        {"the strip: a thin border of its own, a task list entry",
+         FCF_BORDER | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ACCELTABLE,
+         {both, kMwmFuncClose, 0}},
+        {"the alarm: title bar and sizing border",
+         FCF_TITLEBAR | FCF_SIZEBORDER,
+         {both, kMwmFuncMove | kMwmFuncResize,
+          kMwmDecorTitle | kMwmDecorBorder | kMwmDecorResizeHandle}},
+        {"a dialog",
+         FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+         {both, kMwmFuncMove | kMwmFuncClose, kMwmDecorTitle | kMwmDecorBorder | kMwmDecorMenu}},
+        {"every control",
+         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+             FCF_TASKLIST,
+         {both, kMwmFuncMove | kMwmFuncResize | kMwmFuncClose | kMwmFuncMinimize | kMwmFuncMaximize,
+          kMwmDecorTitle | kMwmDecorBorder | kMwmDecorResizeHandle | kMwmDecorMenu |
+              kMwmDecorMinimize | kMwmDecorMaximize}},
+        {"sizable but untitled: no decorations", FCF_SIZEBORDER, {both, kMwmFuncResize, 0}},
+        {"nothing at all", 0, {both, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MotifHints h = motifHintsFor(c.flags);
+        EXPECT_EQ(h.flags, c.hints.flags);
+        EXPECT_EQ(h.functions, c.hints.functions);
+        EXPECT_EQ(h.decorations, c.hints.decorations);
+    }
 }
 
 } // namespace

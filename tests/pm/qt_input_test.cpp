@@ -66,6 +66,7 @@ MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DOWN:
     case WM_CHAR:
+    case WM_CONTEXTMENU:
     case WM_COMMAND:
     case WM_INITMENU:
     case WM_MENUEND: heard.push_back({msg, mp1, mp2}); break;
@@ -186,6 +187,19 @@ TEST_F(QtInputTest, KeysCarryTheirCharacterAndAcceleratorsBecomeCommands) {
     EXPECT_EQ(SHORT1FROMMP(seen[3].mp1) & KC_KEYUP, KC_KEYUP);
     EXPECT_EQ(seen[4].msg, WM_COMMAND);
     EXPECT_EQ(seen[4].mp1, MPFROMSHORT(381));
+}
+
+TEST_F(QtInputTest, TheMenuKeyAndShiftF10AskForThePopupMenu) {
+    WinSetActiveWindow(HWND_DESKTOP, frame_);
+    key(widget_, Qt::Key_Menu, "");
+    key(widget_, Qt::Key_F10, "", Qt::ShiftModifier);
+    key(widget_, Qt::Key_F10, "");
+    const auto seen = take({WM_CONTEXTMENU});
+    ASSERT_EQ(seen.size(), 2u) << "F10 alone asks for nothing";
+    for (const Heard& h : seen) {
+        EXPECT_EQ(h.mp1, MPFROM2SHORT(0, 0)) << "from the keyboard: the window's corner";
+        EXPECT_EQ(h.mp2, MPFROM2SHORT(0, FALSE));
+    }
 }
 
 TEST_F(QtInputTest, ADragMovesTheFrameWithThePointerAndArrowsMoveItByKeyboardSteps) {

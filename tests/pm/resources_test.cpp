@@ -124,4 +124,22 @@ TEST_F(ResourcesTest, EveryPanelTheProgramNamesIsInTheHelpSource) {
     EXPECT_EQ(parsed.library->panels.size(), named.size()); // and no panel nobody can reach
 }
 
+// The keys panel lists what a keyboard user needs: the keys that open the
+// menu and the keys of every dialog.
+TEST_F(ResourcesTest, TheKeysPanelListsTheMenuAndDialogKeys) {
+    std::ifstream in(VELTRIX_HELP_SOURCE);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto parsed = platform::pm::parseHelpSource(text.str());
+    ASSERT_TRUE(parsed.library) << parsed.error;
+    const platform::pm::HelpPanel* keys = parsed.library->find(427);
+    ASSERT_NE(keys, nullptr);
+    std::string body;
+    for (const std::string& paragraph : keys->body)
+        body += paragraph + "\n";
+    for (const char* key : {"Shift+F10", "Menu key", "Tab and Shift+Tab", "Arrow keys",
+                            "Alt with the underlined letter", "Space", "Enter", "Esc"})
+        EXPECT_NE(body.find(key), std::string::npos) << key;
+}
+
 } // namespace

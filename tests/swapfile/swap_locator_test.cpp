@@ -87,6 +87,11 @@ TEST_F(SwapLocatorTest, StatementsGiveTheSwapFilePath) {
         {"CR LF lines", "FILES=20\r\nSWAPPATH=C:\\DOS\r\n", "C:\\DOS\\SWAPPER.DAT"},
         {"text after a NUL byte is unseen", std::string("SWAPPATH=C:\\A\0B\n", 16),
          "C:\\A\\SWAPPER.DAT"},
+        // Files of old editors end with a Ctrl-Z mark: nothing from it on is text.
+        {"Ctrl-Z after the last line", "SWAPPATH=D:\\X\r\n\x1a", "D:\\X\\SWAPPER.DAT"},
+        {"Ctrl-Z right after the statement", "SWAPPATH=D:\\X\x1a", "D:\\X\\SWAPPER.DAT"},
+        {"a statement after Ctrl-Z is unseen", "SWAPPATH=D:\\FIRST\x1a\r\nREM\r\n",
+         "D:\\FIRST\\SWAPPER.DAT"},
     };
     for (const StatementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +145,11 @@ TEST_F(SwapLocatorTest, FailuresTellTheUserAndLeaveThePathEmpty) {
     // Readable, but neither a statement nor DPATH.
     ConfigSysPath = "S:\\CONFIG.SYS";
     writeConfig(std::string("\x7f\x45LF\0\0\x01\xff binary\n", 16) + "REM SWAPPATH=C:\\X\n");
+    boxes_.expect(kTitle, noStatement("S:\\CONFIG.SYS"), 0x40, MBID_OK);
+    EXPECT_EQ(locate(), "");
+
+    // Everything after a Ctrl-Z mark is past the end of the file.
+    writeConfig("FILES=20\r\n\x1aSWAPPATH=D:\\HIDDEN\r\n");
     boxes_.expect(kTitle, noStatement("S:\\CONFIG.SYS"), 0x40, MBID_OK);
     EXPECT_EQ(locate(), "");
 }
