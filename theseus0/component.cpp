@@ -1,6 +1,6 @@
 #include "theseus0/component.h"
 
-#include "platform/dos/caller_blocks.h"
+#include "platform/dos/memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,14 +60,17 @@ std::uint64_t residentMemory(const MemInfo& m) {
            m.percpu;
 }
 
-// Copies records into one block the caller gives back; null for none.
+// Copies records into one block the caller gives back with DosFreeMem;
+// null for none.
 template <typename T>
 ULONG handOut(const std::vector<T>& records, T** out) {
     *out = nullptr;
     if (records.empty()) return 0;
     void* block = nullptr;
     const std::size_t bytes = records.size() * sizeof(T);
-    if (bytes > 0xFFFFFFFFu || platform::allocateCallerFreedBlock(&block, static_cast<ULONG>(bytes)) != 0)
+    if (bytes > 0xFFFFFFFFu ||
+        DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(bytes),
+                          PAG_READ | PAG_WRITE | PAG_COMMIT) != NO_ERROR)
         return 0;
     std::memcpy(block, records.data(), bytes);
     *out = static_cast<T*>(block);

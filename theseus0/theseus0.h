@@ -108,7 +108,7 @@ ULONG T2FreeMemory(ULONG handle, std::uint64_t* freeRam, std::uint64_t* idleRam,
                    std::uint64_t* shortTermLocked, std::uint64_t* shortAndLongTermLocked);
 
 // Every process, one T2Process each; answers the count. The array is one
-// block the caller gives back with platform::freeCallerFreedBlock; no
+// block the caller gives back with DosFreeMem; no
 // processes (or a bad handle): 0 and a null pointer.
 ULONG T2FindProcesses(ULONG handle, T2Process** processes);
 // Record 0 for the system (private: the kernel's own memory, Slab +

@@ -108,21 +108,24 @@ constexpr CountsField kCountsFields[] = {
 };
 constexpr std::uint32_t kAllCounts = (1u << std::size(kCountsFields)) - 1;
 
-// Adds a counter line to the counts; false when the line is no counter.
-bool addCountsLine(std::string_view line, MappingCounts& c) {
-    std::string_view name;
-    std::uint64_t bytes = 0;
-    if (!parseSizeLine(line, name, bytes)) return false;
+// Adds a counter line to the counts. The name is looked up first: smaps
+// writes twenty-odd counters per mapping and most are not wanted.
+void addCountsLine(std::string_view line, MappingCounts& c) {
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string_view name = line.substr(0, colon);
     for (std::size_t i = 0; i < std::size(kCountsFields); ++i) {
         if (kCountsFields[i].name != name) continue;
+        std::string_view ignored;
+        std::uint64_t bytes = 0;
+        if (!parseSizeLine(line, ignored, bytes)) return;
         std::uint64_t& v = c.*kCountsFields[i].member;
         v = bytes > std::numeric_limits<std::uint64_t>::max() - v
                 ? std::numeric_limits<std::uint64_t>::max()
                 : v + bytes;
         c.present |= 1u << i;
-        break;
+        return;
     }
-    return true;
 }
 
 // /proc/swaps and /proc/PID/smaps write blanks, tabs, newlines and

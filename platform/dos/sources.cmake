@@ -1,7 +1,6 @@
 # Control-program services on Linux.
 target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/alsa_sound.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/caller_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/country.cpp
   ${CMAKE_CURRENT_LIST_DIR}/deadline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive_map.cpp

@@ -2,7 +2,7 @@
 // scripted reader: what each answers, how each figure is made from the
 // kernel's counters, what a process that cannot be read shows, and how
 // often a collection touches each process.
-#include "platform/dos/caller_blocks.h"
+#include "platform/dos/memory.h"
 #include "tests/support/temp_dir.h"
 #include "tests/theseus0/scripted_reader.h"
 #include "theseus0/component.h"
@@ -88,9 +88,6 @@ class ComponentTest : public ::testing::Test {
         ASSERT_EQ(t2_.initialize(nullptr, nullptr), T2INIT_READY);
         handle_ = t2_.getHandle(nullptr);
     }
-    void TearDown() override {
-        EXPECT_EQ(platform::callerFreedBlocksOutstanding(), 0u) << "an array was not given back";
-    }
     ScriptedProcess& add(ULONG pid, const char* name, ULONG parent, ULONG threads,
                          platform::memory::MappingCounts rollup) {
         ScriptedProcess& p = reader_.process(pid);
@@ -158,7 +155,7 @@ TEST_F(ComponentTest, ProcessesWithFullWidthIdsAndShortNames) {
     EXPECT_EQ(list[1].parentPid, 1u);
     EXPECT_EQ(list[1].threadCount, 70000u);
     EXPECT_STREQ(list[1].name, "a-very-l") << "eight characters and the NUL";
-    EXPECT_EQ(platform::freeCallerFreedBlock(list), 0u);
+    EXPECT_EQ(DosFreeMem(list), 0u);
 
     EXPECT_EQ(t2_.findProcesses(0, &list), 0u);
     EXPECT_EQ(list, nullptr);
@@ -203,14 +200,14 @@ TEST_F(ComponentTest, RamOfTheSystemAndOfEachProcessNeverAZeroThatMeansUnread) {
         for (BYTE b : r.reserved)
             EXPECT_EQ(b, 0) << r.pid;
     }
-    EXPECT_EQ(platform::freeCallerFreedBlock(ram), 0u);
-    EXPECT_NE(platform::freeCallerFreedBlock(ram), 0u) << "given back once only";
+    EXPECT_EQ(DosFreeMem(ram), 0u);
+    EXPECT_NE(DosFreeMem(ram), 0u) << "given back once only";
 
     // Without meminfo the system's record says it could not be read.
     reader_.memInfoStatus = ReadStatus::failed;
     ASSERT_EQ(t2_.ramUseByProcess(handle_, &ram, &free), 6u);
     EXPECT_EQ(ram[0].flags, T2RAM_UNREADABLE);
-    EXPECT_EQ(platform::freeCallerFreedBlock(ram), 0u);
+    EXPECT_EQ(DosFreeMem(ram), 0u);
 }
 
 TEST_F(ComponentTest, StartRefusesWhatItCannotCollect) {

@@ -1,7 +1,7 @@
 // libtheseus0.so loaded as the logging module loads it, on this machine:
 // its figures against /proc/meminfo, a child that touches 64 MiB, and what
 // an unprivileged user sees next to root.
-#include "platform/dos/caller_blocks.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/memory_accounting.h"
 #include "platform/dos/modules.h"
@@ -165,7 +165,6 @@ class ModuleTest : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(t2_.releaseHandle(&handle_), T2_OK);
-        EXPECT_EQ(platform::callerFreedBlocksOutstanding(), 0u);
     }
 
     static const T2RamUse* find(const T2RamUse* ram, ULONG count, ULONG pid) {
@@ -228,7 +227,7 @@ TEST_F(ModuleTest, EveryProcessIsListedAndMarkedWhenItCannotBeRead) {
             EXPECT_EQ(list[i].parentPid, static_cast<ULONG>(getppid()));
         }
     EXPECT_TRUE(listed);
-    EXPECT_EQ(platform::freeCallerFreedBlock(list), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(list), NO_ERROR);
 
     T2RamUse* ram = nullptr;
     std::uint64_t free = 0;
@@ -251,7 +250,7 @@ TEST_F(ModuleTest, EveryProcessIsListedAndMarkedWhenItCannotBeRead) {
         EXPECT_EQ(ram[i].flags == T2RAM_UNREADABLE, truth == 0) << "pid " << ram[i].pid;
     }
     EXPECT_GT(read, 0);
-    EXPECT_EQ(platform::freeCallerFreedBlock(ram), NO_ERROR);
+    EXPECT_EQ(DosFreeMem(ram), NO_ERROR);
 }
 
 TEST_F(ModuleTest, AChildTouching64MiBShowsItsWorkingSetThenLessOnceItStops) {
@@ -265,7 +264,7 @@ TEST_F(ModuleTest, AChildTouching64MiBShowsItsWorkingSetThenLessOnceItStops) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->flags, 0u);
     EXPECT_GE(r->privateBytes, kBytes) << "every touched page is its own";
-    platform::freeCallerFreedBlock(ram);
+    EXPECT_EQ(DosFreeMem(ram), NO_ERROR);
 
     ULONG state = 0;
     ASSERT_EQ(t2_.wsStart(handle_, &state, child.pid()), T2WS_STARTED);

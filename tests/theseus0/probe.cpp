@@ -5,7 +5,7 @@
 //   start PID RESULT                      a working-set start of that process
 //   system UNREADABLE TOTAL-LESS-ONE USED a system tick
 //   self PID
-#include "platform/dos/caller_blocks.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/modules.h"
 #include "theseus0/theseus0.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::printf("ram %u %u %llu %llu %d\n", ram[i].pid, ram[i].flags,
                     static_cast<unsigned long long>(ram[i].privateBytes),
                     static_cast<unsigned long long>(ram[i].sharedBytes), truth(ram[i].pid));
-    platform::freeCallerFreedBlock(ram);
+    DosFreeMem(ram);
 
     auto start = entry<PFNT2WSSTART>(module, "T2WSStart");
     auto stop = entry<PFNT2WSSTOP>(module, "T2WSStop");
