@@ -48,8 +48,7 @@ void TheseusReports_Swapper(const LogWinParams& p, const struct tm& now, ULONG f
     const std::string totalSize = longest(w, report_text::size(p, total * kFrameBytes));
     // No swap at all is none of it used.
     const std::uint64_t percent = total > 0 ? used * 100 / total : 0;
-    line("SWAPPER.DAT size:             " +
-         rightAligned(report_text::size(p, p.ulSwapSize), w) +
+    line("SWAPPER.DAT size:             " + rightAligned(report_text::size(p, p.ulSwapSize), w) +
          format(" (%llu%% is used)", static_cast<unsigned long long>(percent)));
     line(format("There are %5u frames used:  ", framesUsed) + rightAligned(usedSize, w));
     line(format("There are %5u frames free:  ", framesFree) + rightAligned(freeSize, w));
@@ -57,8 +56,8 @@ void TheseusReports_Swapper(const LogWinParams& p, const struct tm& now, ULONG f
          rightAligned(totalSize, w));
 }
 
-void TheseusReports_Memory(const LogWinParams& p, const struct tm& now,
-                           const FreeMemoryFigures& f, const ReportLine& line) {
+void TheseusReports_Memory(const LogWinParams& p, const struct tm& now, const FreeMemoryFigures& f,
+                           const ReportLine& line) {
     TheseusReports_Heading(p, now, "Free, Idle and Locked memory:", line);
     const std::pair<const char*, std::uint64_t> rows[] = {
         {"Free RAM                   : ", f.freeRam},

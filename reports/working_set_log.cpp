@@ -48,8 +48,8 @@ void headingColumns(const char* fmt, const Columns& first, const Columns& second
     line(applyHeading(fmt, {d, d, d, d, d, d, d, d}));
 }
 
-void systemHeading(const LogWinParams& p, const struct tm& now, WsCollectionLog& c,
-                   int& countdown, const ReportLine& line) {
+void systemHeading(const LogWinParams& p, const struct tm& now, WsCollectionLog& c, int& countdown,
+                   const ReportLine& line) {
     countdown = 9;
     if (c.firstHeading) {
         c.firstHeading = false;
@@ -59,14 +59,14 @@ void systemHeading(const LogWinParams& p, const struct tm& now, WsCollectionLog&
         line(format("%s Interval = %us, Working Set = %u intervals.",
                     std::string(stamp.size(), ' ').c_str(), c.seconds, c.intervals));
     }
-    headingColumns(kSystemHeading,
-                   {"Memory", "Working", "Tot Mem", "Free", "Idle", "Resident", "Processes",
-                    "Processes"},
-                   {"Now", "Set", "Accessed", "Memory", "Memory", "Memory", "Used", "Total"}, line);
+    headingColumns(
+        kSystemHeading,
+        {"Memory", "Working", "Tot Mem", "Free", "Idle", "Resident", "Processes", "Processes"},
+        {"Now", "Set", "Accessed", "Memory", "Memory", "Memory", "Used", "Total"}, line);
 }
 
-void processHeading(const LogWinParams& p, const struct tm& now, WsCollectionLog& c,
-                    int& countdown, const ReportLine& line) {
+void processHeading(const LogWinParams& p, const struct tm& now, WsCollectionLog& c, int& countdown,
+                    const ReportLine& line) {
     const bool first = c.firstHeading;
     const bool extended = c.kind == WsKind::processExtended;
     if (first) {
@@ -145,8 +145,8 @@ WsTickEnd WorkingSetLog_Tick(const LogWinParams& p, const struct tm& now, WsColl
         // Outputs: now, working set, accessed, free, idle, used, total less
         // one, resident, unreadable.
         line(applyRow(kSystemRow, stamp,
-                      {units(v[0]), units(v[1]), units(v[2]), units(v[3]), units(v[4]),
-                       units(v[7]), v[5], static_cast<unsigned long long>(v[6]) + 1}));
+                      {units(v[0]), units(v[1]), units(v[2]), units(v[3]), units(v[4]), units(v[7]),
+                       v[5], static_cast<unsigned long long>(v[6]) + 1}));
         if (v[8] != c.unreadableNoted) {
             c.unreadableNoted = v[8];
             if (v[8] > 0)
@@ -160,17 +160,17 @@ WsTickEnd WorkingSetLog_Tick(const LogWinParams& p, const struct tm& now, WsColl
 
     if (out.result != 0) {
         line("");
-        line(out.result == 5 ? format("%15s Process with PID %u does no longer exist.",
-                                      stamp.c_str(), c.pid)
-                             : std::string(kInternalError));
+        line(out.result == 5
+                 ? format("%15s Process with PID %u does no longer exist.", stamp.c_str(), c.pid)
+                 : std::string(kInternalError));
         return WsTickEnd::ended;
     }
     if (c.kind == WsKind::process)
         line(applyRow(kProcessRow, stamp, {units(v[0]), units(v[1]), units(v[2])}));
     else
-        line(applyRow(kProcessExtendedRow, stamp,
-                      {units(v[0]), units(v[1]), units(v[2]), units(v[3]), units(v[4]),
-                       units(v[5])}));
+        line(applyRow(
+            kProcessExtendedRow, stamp,
+            {units(v[0]), units(v[1]), units(v[2]), units(v[3]), units(v[4]), units(v[5])}));
     return WsTickEnd::goOn;
 }
 
@@ -197,10 +197,10 @@ void WorkingSetLog_Stop(const LogWinParams& p, const struct tm& now, double elap
     }
     auto three = [&](const char* label, ULONG own, ULONG dll) {
         const std::uint64_t sum = std::uint64_t{own} + dll;
-        return std::string(label) +
-               format("%9llu   %9llu   %9llu", static_cast<unsigned long long>(pagesInUnits(p, own)),
-                      static_cast<unsigned long long>(pagesInUnits(p, dll)),
-                      static_cast<unsigned long long>(pagesInUnits(p, sum)));
+        return std::string(label) + format("%9llu   %9llu   %9llu",
+                                           static_cast<unsigned long long>(pagesInUnits(p, own)),
+                                           static_cast<unsigned long long>(pagesInUnits(p, dll)),
+                                           static_cast<unsigned long long>(pagesInUnits(p, sum)));
     };
     line("                                Process         DLL       Total");
     line("                              ---------   ---------   ---------");

@@ -19,11 +19,11 @@ enum class WsKind {
 // The log's side of one collection, set when it starts.
 struct WsCollectionLog {
     WsKind kind = WsKind::system;
-    ULONG seconds = 5;        // per interval
-    ULONG intervals = 12;     // in a working set
-    ULONG pid = 0;            // 0 for the system
-    std::string processName;  // as the parameters dialog listed it
-    bool firstHeading = true; // the next heading is the collection's first
+    ULONG seconds = 5;         // per interval
+    ULONG intervals = 12;      // in a working set
+    ULONG pid = 0;             // 0 for the system
+    std::string processName;   // as the parameters dialog listed it
+    bool firstHeading = true;  // the next heading is the collection's first
     ULONG unreadableNoted = 0; // processes a system tick said it could not read
 };
 

@@ -56,8 +56,7 @@ std::uint64_t unmappedCache(const MemInfo& m) {
 
 // What the system tick calls resident: memory the kernel will not page out.
 std::uint64_t residentMemory(const MemInfo& m) {
-    return m.unevictable + m.sUnreclaim + m.kernelStack + m.pageTables + m.secPageTables +
-           m.percpu;
+    return m.unevictable + m.sUnreclaim + m.kernelStack + m.pageTables + m.secPageTables + m.percpu;
 }
 
 // Copies records into one block the caller gives back with DosFreeMem;
@@ -68,9 +67,8 @@ ULONG handOut(const std::vector<T>& records, T** out) {
     if (records.empty()) return 0;
     void* block = nullptr;
     const std::size_t bytes = records.size() * sizeof(T);
-    if (bytes > 0xFFFFFFFFu ||
-        DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(bytes),
-                          PAG_READ | PAG_WRITE | PAG_COMMIT) != NO_ERROR)
+    if (bytes > 0xFFFFFFFFu || DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(bytes),
+                                                 PAG_READ | PAG_WRITE | PAG_COMMIT) != NO_ERROR)
         return 0;
     std::memcpy(block, records.data(), bytes);
     *out = static_cast<T*>(block);
@@ -143,13 +141,12 @@ ULONG Component::analyzeSwapper(ULONG handle, ULONG* framesUsed, ULONG* framesFr
 
 ULONG Component::freeMemory(ULONG handle, std::uint64_t* freeRam, std::uint64_t* idleRam,
                             std::uint64_t* dirtyRam, std::uint64_t* longTermLocked,
-                            std::uint64_t* shortTermLocked,
-                            std::uint64_t* shortAndLongTermLocked) {
+                            std::uint64_t* shortTermLocked, std::uint64_t* shortAndLongTermLocked) {
     std::lock_guard lock(mutex_);
     FreeMemoryFigures f{};
     if (!validHandle(handle)) {
-        for (auto* p : {freeRam, idleRam, dirtyRam, longTermLocked, shortTermLocked,
-                        shortAndLongTermLocked})
+        for (auto* p :
+             {freeRam, idleRam, dirtyRam, longTermLocked, shortTermLocked, shortAndLongTermLocked})
             put(p, std::uint64_t{0});
         return T2_BAD_HANDLE;
     }
@@ -247,8 +244,15 @@ ULONG Component::wsStart(ULONG handle, ULONG* state, ULONG pid) {
     } else {
         MappingCounts c;
         switch (reader_.readRollup(pid, c)) {
-        case ReadStatus::ok:
-        case ReadStatus::noMemory: break;
+        case ReadStatus::ok: break;
+        case ReadStatus::noMemory: {
+            // A zombie is no active process; a kernel thread is one.
+            ProcStat st;
+            ReadStatus alive = reader_.readStat(pid, st);
+            if (alive == ReadStatus::gone || (alive == ReadStatus::ok && st.zombie))
+                return T2WS_NO_PROCESS;
+            break;
+        }
         case ReadStatus::gone: return T2WS_NO_PROCESS;
         case ReadStatus::denied:
         case ReadStatus::failed: return T2WS_INIT_FAILED;
@@ -294,8 +298,8 @@ ULONG Component::measureProcess(Collection& c, bool split, MappingSplit& out) {
     return T2_OK;
 }
 
-ULONG Component::wsProcessTick(ULONG state, ULONG intervals, ULONG* memoryNow,
-                               ULONG* workingSet, ULONG* memoryAccessed, ULONG* notUsed) {
+ULONG Component::wsProcessTick(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
+                               ULONG* memoryAccessed, ULONG* notUsed) {
     std::lock_guard lock(mutex_);
     for (auto* p : {memoryNow, workingSet, memoryAccessed, notUsed})
         put(p, 0u);
@@ -310,9 +314,9 @@ ULONG Component::wsProcessTick(ULONG state, ULONG intervals, ULONG* memoryNow,
     return T2_OK;
 }
 
-ULONG Component::wsProcessTick2(ULONG state, ULONG intervals, ULONG* memoryNow,
-                                ULONG* workingSet, ULONG* memoryAccessed, ULONG* dllMemoryNow,
-                                ULONG* dllWorkingSet, ULONG* dllMemoryAccessed, ULONG* notUsed) {
+ULONG Component::wsProcessTick2(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
+                                ULONG* memoryAccessed, ULONG* dllMemoryNow, ULONG* dllWorkingSet,
+                                ULONG* dllMemoryAccessed, ULONG* notUsed) {
     std::lock_guard lock(mutex_);
     for (auto* p : {memoryNow, workingSet, memoryAccessed, dllMemoryNow, dllWorkingSet,
                     dllMemoryAccessed, notUsed})

@@ -30,23 +30,21 @@ class Component {
     ULONG wsStart(ULONG handle, ULONG* state, ULONG pid);
     ULONG wsSystemTick(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
                        ULONG* memoryAccessed, ULONG* freeMemory, ULONG* idleMemory,
-                       ULONG* processesUsed, ULONG* processesTotalLessOne,
-                       ULONG* residentMemory, ULONG* unreadableProcesses);
+                       ULONG* processesUsed, ULONG* processesTotalLessOne, ULONG* residentMemory,
+                       ULONG* unreadableProcesses);
     ULONG wsProcessTick(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
                         ULONG* memoryAccessed, ULONG* notUsed);
     ULONG wsProcessTick2(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
                          ULONG* memoryAccessed, ULONG* dllMemoryNow, ULONG* dllWorkingSet,
                          ULONG* dllMemoryAccessed, ULONG* notUsed);
-    ULONG wsStop(ULONG* state, ULONG* cycles, ULONG* minimum, ULONG* recommended,
-                 ULONG* accessed);
-    ULONG wsStop2(ULONG* state, ULONG* cycles, ULONG* minimum, ULONG* recommended,
-                  ULONG* accessed, ULONG* dllMinimum, ULONG* dllRecommended,
-                  ULONG* dllAccessed);
+    ULONG wsStop(ULONG* state, ULONG* cycles, ULONG* minimum, ULONG* recommended, ULONG* accessed);
+    ULONG wsStop2(ULONG* state, ULONG* cycles, ULONG* minimum, ULONG* recommended, ULONG* accessed,
+                  ULONG* dllMinimum, ULONG* dllRecommended, ULONG* dllAccessed);
     ULONG wsCheck(ULONG state);
 
   private:
     struct Collection {
-        ULONG pid = 0; // 0: the whole system
+        ULONG pid = 0;              // 0: the whole system
         WorkingSetSeries all;       // every page of the process (or the system)
         WorkingSetSeries own;       // the process's own memory (extended ticks)
         WorkingSetSeries libraries; // its shared objects (extended ticks)
@@ -60,8 +58,7 @@ class Component {
     };
 
     bool validHandle(ULONG handle) const;
-    ULONG stop(ULONG* state, bool apart, const ResultOutputs& main,
-               const ResultOutputs& libraries);
+    ULONG stop(ULONG* state, bool apart, const ResultOutputs& main, const ResultOutputs& libraries);
     Collection* collection(ULONG state);
     // One process tick: the counts of the interval, or why there are none.
     ULONG measureProcess(Collection& c, bool split, platform::memory::MappingSplit& out);

@@ -59,7 +59,7 @@ static_assert(sizeof(T2RamUse) == 30 && offsetof(T2RamUse, privateBytes) == 4 &&
 
 // Results of T2Initialize0.
 constexpr ULONG T2INIT_READY = 0;
-constexpr ULONG T2INIT_NO_DRIVER = 1; // /proc/meminfo or /proc/PID/smaps_rollup missing
+constexpr ULONG T2INIT_NO_DRIVER = 1;     // /proc/meminfo or /proc/PID/smaps_rollup missing
 constexpr ULONG T2INIT_WRONG_VERSION = 2; // not given on Linux
 constexpr ULONG T2INIT_INTERNAL = 4;      // the files are there but do not hold the counters
 

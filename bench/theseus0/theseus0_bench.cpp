@@ -42,10 +42,16 @@ class CountingReader final : public mem::MemoryReader {
     bool offersMemInfo() override { return real_.offersMemInfo(); }
     bool offersRollup() override { return real_.offersRollup(); }
     bool offersClearRefs() override { return real_.offersClearRefs(); }
-    mem::ReadStatus readOwnRollup(mem::MappingCounts& out) override { return real_.readOwnRollup(out); }
+    mem::ReadStatus readOwnRollup(mem::MappingCounts& out) override {
+        return real_.readOwnRollup(out);
+    }
     mem::ReadStatus readMemInfo(mem::MemInfo& out) override { return real_.readMemInfo(out); }
-    mem::ReadStatus readSwaps(std::vector<mem::SwapArea>& out) override { return real_.readSwaps(out); }
-    mem::ReadStatus listProcesses(std::vector<ULONG>& out) override { return real_.listProcesses(out); }
+    mem::ReadStatus readSwaps(std::vector<mem::SwapArea>& out) override {
+        return real_.readSwaps(out);
+    }
+    mem::ReadStatus listProcesses(std::vector<ULONG>& out) override {
+        return real_.listProcesses(out);
+    }
     mem::ReadStatus readStat(ULONG pid, mem::ProcStat& out) override {
         ++visits[pid];
         return real_.readStat(pid, out);
@@ -291,8 +297,7 @@ BENCHMARK_CAPTURE(ProcessTick, extended_sleep, sleeper, true)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BareTick, holding_64MiB, holder, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ProcessTick, holding_64MiB, holder, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BareTick, extended_holding_64MiB, holder, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ProcessTick, extended_holding_64MiB, holder, true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ProcessTick, extended_holding_64MiB, holder, true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -44,9 +44,7 @@ class ProcMemoryReader final : public MemoryReader {
     bool offersRollup() override { return exists("self/smaps_rollup"); }
     bool offersClearRefs() override { return exists("self/clear_refs"); }
 
-    ReadStatus readOwnRollup(MappingCounts& out) override {
-        return rollupAt("self", out);
-    }
+    ReadStatus readOwnRollup(MappingCounts& out) override { return rollupAt("self", out); }
 
     ReadStatus readMemInfo(MemInfo& out) override {
         if (ReadStatus s = readFile("meminfo"); s != ReadStatus::ok) return s;
@@ -95,8 +93,7 @@ class ProcMemoryReader final : public MemoryReader {
 
     ReadStatus readMappings(ULONG pid, MappingSplit& out) override {
         const std::string dir = std::to_string(pid);
-        if (ReadStatus s = readFile(dir + "/smaps"); s != ReadStatus::ok)
-            return settle(s, dir);
+        if (ReadStatus s = readFile(dir + "/smaps"); s != ReadStatus::ok) return settle(s, dir);
         if (buffer_.empty()) return settle(ReadStatus::noMemory, dir);
         out = parseSmaps(buffer_);
         return ReadStatus::ok;

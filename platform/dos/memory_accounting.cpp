@@ -135,7 +135,8 @@ std::string decodeOctalEscapes(std::string_view field) {
     std::string out;
     out.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) && isOctal(field[i + 2]) && isOctal(field[i + 3])) {
+        if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) &&
+            isOctal(field[i + 2]) && isOctal(field[i + 3])) {
             out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
                                      (field[i + 3] - '0'));
             i += 3;
@@ -202,8 +203,9 @@ void MappingCounts::add(const MappingCounts& other) {
     for (const auto& f : kCountsFields) {
         std::uint64_t& v = this->*f.member;
         const std::uint64_t w = other.*f.member;
-        v = w > std::numeric_limits<std::uint64_t>::max() - v ? std::numeric_limits<std::uint64_t>::max()
-                                                             : v + w;
+        v = w > std::numeric_limits<std::uint64_t>::max() - v
+                ? std::numeric_limits<std::uint64_t>::max()
+                : v + w;
     }
     present |= other.present;
 }

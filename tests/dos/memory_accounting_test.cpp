@@ -81,7 +81,7 @@ TEST(MemInfoTest, ReadsEachCounterFromItsOwnLineInBytes) {
     EXPECT_EQ(m.memTotal, 24680704 * KiB);
     EXPECT_EQ(m.memFree, 19951468 * KiB);
     EXPECT_EQ(m.buffers, 26796 * KiB);
-    EXPECT_EQ(m.cached, 4117044 * KiB); // not SwapCached
+    EXPECT_EQ(m.cached, 4117044 * KiB);   // not SwapCached
     EXPECT_EQ(m.inactive, 2299736 * KiB); // not Inactive(anon) or Inactive(file)
     EXPECT_EQ(m.unevictable, 24460 * KiB);
     EXPECT_EQ(m.mlocked, 20040 * KiB);
@@ -113,12 +113,9 @@ TEST(MemInfoTest, IncompleteOrDamagedTextIsNeverTakenForCounters) {
     std::string noDirty = kMemInfo;
     noDirty.replace(noDirty.find("Dirty:"), 6, "Dirtx:");
     const Case cases[] = {
-        {"whole", kMemInfo, true},
-        {"without SecPageTables (older kernels)", noSec, true},
-        {"cut short", cut, false},
-        {"without Dirty", noDirty, false},
-        {"empty", "", false},
-        {"garbage", "\n\n:::\nMemTotal: lots kB\n", false},
+        {"whole", kMemInfo, true}, {"without SecPageTables (older kernels)", noSec, true},
+        {"cut short", cut, false}, {"without Dirty", noDirty, false},
+        {"empty", "", false},      {"garbage", "\n\n:::\nMemTotal: lots kB\n", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mem::parseMemInfo(c.text).complete(), c.complete) << c.name;
@@ -161,7 +158,8 @@ TEST(ProcStatTest, NameMayHoldBlanksAndParentheses) {
     };
     const std::string tail = " 0 0 0 0 0 0 0 0 0 0 20 0 ";
     const std::string kthread = "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 14\n";
-    const std::string odd = "4194301 (a) (b c)) R 77 1 1 0 -1 4194560 1 2 3 4 5 6 7 8 20 0 12 0 1\n";
+    const std::string odd =
+        "4194301 (a) (b c)) R 77 1 1 0 -1 4194560 1 2 3 4 5 6 7 8 20 0 12 0 1\n";
     const std::string zombie = "812 (sh) Z 811 811 1 0 -1 4227084 0 0 0 0 0 0 0 0 20 0 1 0 99\n";
     const Case cases[] = {
         {kthread.c_str(), true, 2, 0, 1, "kthreadd", true, false},
@@ -201,26 +199,27 @@ TEST(SmapsTest, RollupCountersAndTheirSums) {
 }
 
 TEST(SmapsTest, SharedObjectsApartFromTheRest) {
-    const char* smaps =
-        "5581c1a00000-5581c1a21000 r--p 00000000 08:01 1234    /usr/bin/veltrix\n"
-        "Rss:                 100 kB\n"
-        "Pss:                 100 kB\n"
-        "Referenced:           60 kB\n"
-        "VmFlags: rd mr mw me dw sd\n"
-        "7f1c00000000-7f1c04000000 rw-p 00000000 00:00 0\n"
-        "Rss:               65536 kB\n"
-        "Private_Dirty:     65536 kB\n"
-        "Referenced:        65000 kB\n"
-        "7f1c0a000000-7f1c0a200000 r-xp 00028000 08:01 5678    /usr/lib/x86_64-linux-gnu/libc.so.6\n"
-        "Rss:                1200 kB\n"
-        "Shared_Clean:       1200 kB\n"
-        "Referenced:         1100 kB\n"
-        "7f1c0b000000-7f1c0b001000 r--p 00000000 08:01 9999    /opt/my lib/libtool\\040x.so (deleted)\n"
-        "Rss:                   4 kB\n"
-        "Referenced:            4 kB\n"
-        "7ffd0000-7ffd2000 rw-p 00000000 00:00 0                          [stack]\n"
-        "Rss:                   8 kB\n"
-        "Referenced:            8 kB\n";
+    const char* smaps = "5581c1a00000-5581c1a21000 r--p 00000000 08:01 1234    /usr/bin/veltrix\n"
+                        "Rss:                 100 kB\n"
+                        "Pss:                 100 kB\n"
+                        "Referenced:           60 kB\n"
+                        "VmFlags: rd mr mw me dw sd\n"
+                        "7f1c00000000-7f1c04000000 rw-p 00000000 00:00 0\n"
+                        "Rss:               65536 kB\n"
+                        "Private_Dirty:     65536 kB\n"
+                        "Referenced:        65000 kB\n"
+                        "7f1c0a000000-7f1c0a200000 r-xp 00028000 08:01 5678    "
+                        "/usr/lib/x86_64-linux-gnu/libc.so.6\n"
+                        "Rss:                1200 kB\n"
+                        "Shared_Clean:       1200 kB\n"
+                        "Referenced:         1100 kB\n"
+                        "7f1c0b000000-7f1c0b001000 r--p 00000000 08:01 9999    /opt/my "
+                        "lib/libtool\\040x.so (deleted)\n"
+                        "Rss:                   4 kB\n"
+                        "Referenced:            4 kB\n"
+                        "7ffd0000-7ffd2000 rw-p 00000000 00:00 0                          [stack]\n"
+                        "Rss:                   8 kB\n"
+                        "Referenced:            8 kB\n";
     const mem::MappingSplit s = mem::parseSmaps(smaps);
     EXPECT_EQ(s.libraries.rss, (1200 + 4) * KiB);
     EXPECT_EQ(s.libraries.referenced, (1100 + 4) * KiB);
@@ -265,7 +264,7 @@ class ProcFixtureTest : public ::testing::Test {
         dir_.write("30/stat", "30 (worker) S 1 30 30 0 -1 0 0 0 0 0 0 0 0 0 20 0 4 0 5\n");
         dir_.write("30/smaps_rollup", kRollup);
         dir_.write("30/clear_refs", "");
-        dir_.write("4/smaps_rollup", ""); // a kernel thread's: nothing
+        dir_.write("4/smaps_rollup", "");             // a kernel thread's: nothing
         dir_.write("7/smaps_rollup", "Rss: 12 kB\n"); // torn
         dir_.mkdir("100000");
         dir_.mkdir("sys");

@@ -66,8 +66,9 @@ TEST(MemoryReportTest, SixFiguresAlignedToTheLongest) {
     LogWinParams p = params(UNIT_KB);
     p.fLongDate = TRUE;
     Lines out;
-    TheseusReports_Memory(p, at(), {19951468ull * 1024, 2299736ull * 1024, 76468ull * 1024,
-                                    24460ull * 1024, 0, 24460ull * 1024},
+    TheseusReports_Memory(p, at(),
+                          {19951468ull * 1024, 2299736ull * 1024, 76468ull * 1024, 24460ull * 1024,
+                           0, 24460ull * 1024},
                           out.sink());
     EXPECT_EQ(out.all, (Text{
                            "",

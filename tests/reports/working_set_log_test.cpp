@@ -36,18 +36,18 @@ TEST(WorkingSetLogTest, AProcessHeadingThenTenLinesUnderEach) {
     int countdown = -5;
     Lines out;
     WorkingSetLog_Heading(p, at(), c, countdown, out.sink());
-    EXPECT_EQ(out.all, (Text{
-                           "",
-                           kStamp + " Working Set for /usr/bin/sleep",
-                           std::string(16, ' ') +
-                               "  PID= 4242, Interval = 5s, Working Set = 12 intervals.",
-                           "Warning: You should get at least THESEUS2 v2.01b",
-                           "",
-                           "                 ------- Process Memory ------   " + std::string(29, ' '),
-                           "                    Memory   Working    Memory",
-                           "                       Now       Set  Accessed",
-                           "                 --------- --------- ---------",
-                       }));
+    EXPECT_EQ(out.all,
+              (Text{
+                  "",
+                  kStamp + " Working Set for /usr/bin/sleep",
+                  std::string(16, ' ') + "  PID= 4242, Interval = 5s, Working Set = 12 intervals.",
+                  "Warning: You should get at least THESEUS2 v2.01b",
+                  "",
+                  "                 ------- Process Memory ------   " + std::string(29, ' '),
+                  "                    Memory   Working    Memory",
+                  "                       Now       Set  Accessed",
+                  "                 --------- --------- ---------",
+              }));
     EXPECT_EQ(countdown, 10);
     EXPECT_FALSE(c.firstHeading);
 
@@ -82,19 +82,20 @@ TEST(WorkingSetLogTest, AnEntryWrittenBetweenTicksRepeatsTheHeading) {
     countdown = 0; // another report was written
     Lines next;
     WorkingSetLog_Tick(p, at(), c, countdown, answering(0, {1, 2, 3, 4, 5, 6}), next.sink());
-    EXPECT_EQ(next.all, (Text{
-                            "",
-                            "",
-                            "                 ------- Process Memory ------   "
-                            "----- System DLL Memory -----",
-                            "                    Memory   Working    Memory      Memory   Working "
-                            "   Memory",
-                            "                       Now       Set  Accessed         Now       Set "
-                            " Accessed",
-                            "                 --------- --------- ---------   --------- --------- "
-                            "---------",
-                            kStamp + "      4096      8192     12288       16384     20480     24576",
-                        }))
+    EXPECT_EQ(next.all,
+              (Text{
+                  "",
+                  "",
+                  "                 ------- Process Memory ------   "
+                  "----- System DLL Memory -----",
+                  "                    Memory   Working    Memory      Memory   Working "
+                  "   Memory",
+                  "                       Now       Set  Accessed         Now       Set "
+                  " Accessed",
+                  "                 --------- --------- ---------   --------- --------- "
+                  "---------",
+                  kStamp + "      4096      8192     12288       16384     20480     24576",
+              }))
         << "the extended calls: no warning, the DLL columns";
     EXPECT_EQ(countdown, 9);
 }
@@ -107,18 +108,18 @@ TEST(WorkingSetLogTest, TheEntireSystem) {
     Lines out;
     WorkingSetLog_Heading(p, at(), c, countdown, out.sink());
     const std::string stamp = "Tue Dec 17 1996  10:11:12 ";
-    EXPECT_EQ(out.all, (Text{
-                           "",
-                           stamp + " Working Set for Entire System (PID= 0):",
-                           std::string(stamp.size(), ' ') +
-                               " Interval = 5s, Working Set = 12 intervals.",
-                           "                    Memory   Working   Tot Mem      Free      Idle  "
-                           "Resident  Processes Processes",
-                           "                       Now       Set  Accessed    Memory    Memory    "
-                           "Memory       Used     Total",
-                           "                 --------- --------- --------- --------- --------- "
-                           "---------  --------- ---------",
-                       }));
+    EXPECT_EQ(out.all,
+              (Text{
+                  "",
+                  stamp + " Working Set for Entire System (PID= 0):",
+                  std::string(stamp.size(), ' ') + " Interval = 5s, Working Set = 12 intervals.",
+                  "                    Memory   Working   Tot Mem      Free      Idle  "
+                  "Resident  Processes Processes",
+                  "                       Now       Set  Accessed    Memory    Memory    "
+                  "Memory       Used     Total",
+                  "                 --------- --------- --------- --------- --------- "
+                  "---------  --------- ---------",
+              }));
     EXPECT_EQ(countdown, 10);
 
     // Outputs in the call's order: now, working set, accessed, free, idle,
@@ -133,11 +134,12 @@ TEST(WorkingSetLogTest, TheEntireSystem) {
     // Processes it could not read are said once, and again when that changes.
     auto rowsOf = [&](ULONG unreadable) {
         Lines t;
-        WorkingSetLog_Tick(p, at(), c, countdown, answering(0, {0, 0, 0, 0, 0, 0, 9, 0, unreadable}),
-                           t.sink());
+        WorkingSetLog_Tick(p, at(), c, countdown,
+                           answering(0, {0, 0, 0, 0, 0, 0, 9, 0, unreadable}), t.sink());
         return t.all;
     };
-    EXPECT_EQ(rowsOf(3).back(), kStamp + " 3 processes could not be read; the figures leave them out.");
+    EXPECT_EQ(rowsOf(3).back(),
+              kStamp + " 3 processes could not be read; the figures leave them out.");
     EXPECT_EQ(rowsOf(3).size(), 1u);
     EXPECT_EQ(rowsOf(0).back(), kStamp + " Every process could be read again.");
 }
@@ -176,22 +178,23 @@ TEST(WorkingSetLogTest, FinalResultsAndTheRecommendation) {
         ULONG unit;
         Text lines;
     };
-    const std::string process = kStamp + " Working Set final results for /usr/bin/sleep (PID= 4242):";
+    const std::string process =
+        kStamp + " Working Set final results for /usr/bin/sleep (PID= 4242):";
     const std::string system = kStamp + " Working Set final results for Entire System (PID= 0):";
     const Case cases[] = {
-        {WsKind::process, UNIT_KB,
+        {WsKind::process,
+         UNIT_KB,
          {"", "", process, std::string(process.size(), '-'),
-          " Number of collection cycles: 12 ( 60 sec)",
-          " Minimum Memory             : 4,000 Kb ",
-          " Recommended Memory         : 65,536 Kb ",
-          " Accessed Memory            : 80,000 Kb "}},
-        {WsKind::system, UNIT_BYTES,
+          " Number of collection cycles: 12 ( 60 sec)", " Minimum Memory             : 4,000 Kb ",
+          " Recommended Memory         : 65,536 Kb ", " Accessed Memory            : 80,000 Kb "}},
+        {WsKind::system,
+         UNIT_BYTES,
          {"", "", system, std::string(system.size(), '-'),
-          " Number of collection cycles: 12 ( 60 sec)",
-          " Minimum Memory             : 4,096,000 ",
+          " Number of collection cycles: 12 ( 60 sec)", " Minimum Memory             : 4,096,000 ",
           " Recommended Memory         : 67,108,864 ",
           " Accessed Memory            : 81,920,000 "}},
-        {WsKind::processExtended, UNIT_MB,
+        {WsKind::processExtended,
+         UNIT_MB,
          {"", "", process, std::string(process.size(), '-'),
           " Number of collection cycles: 12 ( 60 sec)",
           "                                Process         DLL       Total",

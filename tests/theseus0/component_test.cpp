@@ -36,12 +36,11 @@ TEST(ComponentInitTest, AnswersWhetherTheKernelOffersWhatTheReportsRead) {
     const Case cases[] = {
         {"everything there", [](const auto&) {}, T2INIT_READY},
         {"no smaps_rollup (a kernel before 4.14)",
-         [](const auto& d) { std::remove(d.file("self/smaps_rollup").c_str()); },
-         T2INIT_NO_DRIVER},
+         [](const auto& d) { std::remove(d.file("self/smaps_rollup").c_str()); }, T2INIT_NO_DRIVER},
         {"no meminfo", [](const auto& d) { std::remove(d.file("meminfo").c_str()); },
          T2INIT_NO_DRIVER},
-        {"meminfo without the counters", [](const auto& d) { d.write("meminfo", "MemFree: 1 kB\n"); },
-         T2INIT_INTERNAL},
+        {"meminfo without the counters",
+         [](const auto& d) { d.write("meminfo", "MemFree: 1 kB\n"); }, T2INIT_INTERNAL},
         {"a torn rollup", [](const auto& d) { d.write("self/smaps_rollup", "Rss: 4 kB\n"); },
          T2INIT_INTERNAL},
         {"no clear_refs", [](const auto& d) { std::remove(d.file("self/clear_refs").c_str()); },
@@ -215,6 +214,10 @@ TEST_F(ComponentTest, StartRefusesWhatItCannotCollect) {
     add(11, "other", 1, 1, counts(40 * KiB, 4 * KiB));
     add(12, "theirs", 1, 1, {}).rollupStatus = ReadStatus::denied;
     add(13, "locked", 1, 1, counts(40 * KiB, 4 * KiB)).clearStatus = ReadStatus::denied;
+    ScriptedProcess& zombie = add(14, "ended", 1, 1, {});
+    zombie.rollupStatus = ReadStatus::noMemory;
+    zombie.stat.zombie = true;
+    add(15, "kthread", 0, 1, {}).rollupStatus = ReadStatus::noMemory;
 
     struct Case {
         const char* name;
@@ -233,6 +236,8 @@ TEST_F(ComponentTest, StartRefusesWhatItCannotCollect) {
         {"no such process", {}, 99, T2WS_NO_PROCESS},
         {"another user's process", {}, 12, T2WS_INIT_FAILED},
         {"marks that cannot be cleared", {}, 13, T2WS_INIT_FAILED},
+        {"a zombie", {}, 14, T2WS_NO_PROCESS},
+        {"a kernel thread", {}, 15, T2WS_STARTED},
     };
     for (const auto& c : cases) {
         std::vector<ULONG> states;
@@ -343,8 +348,8 @@ TEST_F(ComponentTest, ExtendedTicksSplitTheProcessFromItsSharedObjects) {
         reader_.forget();
         p.split.rest = counts(s.ownHeld * kPage, s.ownTouched * kPage);
         p.split.libraries = counts(s.libHeld * kPage, s.libTouched * kPage);
-        ASSERT_EQ(t2_.wsProcessTick2(state, 2, &out[0], &out[1], &out[2], &out[3], &out[4],
-                                     &out[5], &out[6]),
+        ASSERT_EQ(t2_.wsProcessTick2(state, 2, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5],
+                                     &out[6]),
                   T2_OK);
         EXPECT_EQ(out[0], s.ownHeld);
         EXPECT_EQ(out[2], s.ownTouched);
@@ -428,9 +433,16 @@ TEST(WorkingSetSeriesTest, WindowsAndLimits) {
     };
     const Case cases[] = {
         {"a window of 0 is one interval", {{9, 10}, {3, 10}}, 0, 3, {2, 3, 9, 10}},
-        {"shorter than a window: the minimum is the latest", {{9, 10}, {3, 10}}, 5, 9, {2, 9, 9, 10}},
+        {"shorter than a window: the minimum is the latest",
+         {{9, 10}, {3, 10}},
+         5,
+         9,
+         {2, 9, 9, 10}},
         {"touched beyond held is held", {{50, 10}}, 2, 10, {1, 10, 10, 10}},
-        {"more pages than 32 bits hold", {{1ull << 40, 1ull << 40}}, 2, 0xFFFFFFFFu,
+        {"more pages than 32 bits hold",
+         {{1ull << 40, 1ull << 40}},
+         2,
+         0xFFFFFFFFu,
          {1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
     };
     for (const auto& c : cases) {

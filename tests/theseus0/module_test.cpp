@@ -46,11 +46,11 @@ struct Entries {
     PFNT2WSCHECK wsCheck;
 };
 
-const char* const kNames[] = {
-    "T2Initialize0", "T2Terminate0",     "T2GetHandle0",    "T2ReleaseHandle0",
-    "T2AnalyzeSwapper", "T2FreeMemory",  "T2FindProcesses", "T2RamUseByProcess",
-    "T2WSStart",     "T2WSSystemTick",   "T2WSProcessTick", "T2WSProcessTick2",
-    "T2WSStop",      "T2WSStop2",        "T2WSCheck"};
+const char* const kNames[] = {"T2Initialize0",    "T2Terminate0",      "T2GetHandle0",
+                              "T2ReleaseHandle0", "T2AnalyzeSwapper",  "T2FreeMemory",
+                              "T2FindProcesses",  "T2RamUseByProcess", "T2WSStart",
+                              "T2WSSystemTick",   "T2WSProcessTick",   "T2WSProcessTick2",
+                              "T2WSStop",         "T2WSStop2",         "T2WSCheck"};
 static_assert(sizeof(Entries) == sizeof kNames / sizeof kNames[0] * sizeof(PFN));
 
 // 1 when this process can read the process's memory counters, 0 when it
@@ -125,7 +125,8 @@ class Toucher {
     }
 
     [[noreturn]] static void run(Control* control) {
-        void* block = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* block =
+            mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) _exit(1);
         auto* bytes = static_cast<volatile unsigned char*>(block);
         do {
@@ -163,9 +164,7 @@ class ModuleTest : public ::testing::Test {
         handle_ = t2_.getHandle(nullptr);
         ASSERT_NE(handle_, 0u);
     }
-    void TearDown() override {
-        EXPECT_EQ(t2_.releaseHandle(&handle_), T2_OK);
-    }
+    void TearDown() override { EXPECT_EQ(t2_.releaseHandle(&handle_), T2_OK); }
 
     static const T2RamUse* find(const T2RamUse* ram, ULONG count, ULONG pid) {
         for (ULONG i = 1; i < count; ++i)
@@ -184,8 +183,8 @@ class ModuleTest : public ::testing::Test {
 TEST_F(ModuleTest, FreeMemoryAgreesWithMemInfoReadAtTheSameMoment) {
     auto figures = [](const platform::memory::MemInfo& m) {
         const std::uint64_t longTerm = m.unevictable, shortTerm = m.writeback + m.writebackTmp;
-        return std::vector<std::uint64_t>{m.memFree,  m.inactive,  m.dirty,
-                                          longTerm,  shortTerm,   longTerm + shortTerm};
+        return std::vector<std::uint64_t>{m.memFree, m.inactive, m.dirty,
+                                          longTerm,  shortTerm,  longTerm + shortTerm};
     };
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const auto before = figures(memInfoNow());
@@ -344,7 +343,8 @@ struct ProbeReport {
 
 ProbeReport runProbe(bool unprivileged) {
     ProbeReport report;
-    const std::string user = unprivileged ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string user =
+        unprivileged ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     // In the namespace the shell is process 1 and becomes the probe; the
     // sleeping process 2 is root's and ends with the namespace.
     const std::string command = "unshare --pid --fork --mount-proc sh -c 'sleep 60 & exec " + user +

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
 
     T2RamUse* ram = nullptr;
     std::uint64_t free = 0;
-    const ULONG count = entry<PFNT2RAMUSEBYPROCESS>(module, "T2RamUseByProcess")(handle, &ram, &free);
+    const ULONG count =
+        entry<PFNT2RAMUSEBYPROCESS>(module, "T2RamUseByProcess")(handle, &ram, &free);
     for (ULONG i = 1; i < count; ++i)
         std::printf("ram %u %u %llu %llu %d\n", ram[i].pid, ram[i].flags,
                     static_cast<unsigned long long>(ram[i].privateBytes),
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     if (start(handle, &state, 0) == 0) {
         ULONG v[9] = {};
         entry<PFNT2WSSYSTEMTICK>(module, "T2WSSystemTick")(state, 2, &v[0], &v[1], &v[2], &v[3],
-                                                          &v[4], &v[5], &v[6], &v[7], &v[8]);
+                                                           &v[4], &v[5], &v[6], &v[7], &v[8]);
         std::printf("system %u %u %u\n", v[8], v[6], v[5]);
         stop(&state, 1, nullptr, nullptr, nullptr, nullptr);
     }
