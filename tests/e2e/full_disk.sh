@@ -38,10 +38,19 @@ sleep 0.5
 xdotool key m
 wait_for 10 short || fail "the letter key did not switch the display"
 
-# Closed from the task list: the save fails and a box tells of it.
+# Closed from the task list: the save fails and a box tells of it. The box
+# bears the strip's own title, so the strip (still there while the program
+# saves) must not be taken for it.
+box_of() {
+  local id
+  for id in $(windows_of_pid "$pid"); do
+    [ "$id" != "$frame" ] && [ "$(window_name "$id")" = '"Veltrix v1.41 "' ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
 wmctrl -i -c "$frame"
-wait_for 20 window_named $pid "Veltrix v1.41 " || fail "no box told of the failed save"
-box=$(window_named $pid "Veltrix v1.41 ")
+wait_for 20 box_of || fail "no box told of the failed save"
+box=$(box_of)
 xdotool windowactivate --sync "$box" key --clearmodifiers Return
 wait_for 20 sh -c "! kill -0 $pid" || fail "the program did not end after the box"
 rc=0; wait $pid || rc=$?
