@@ -5,6 +5,7 @@
 #include "theseus0/theseus0.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -99,3 +100,20 @@ ULONG T2WSCheck(ULONG state) {
 
 } // extern "C"
 #pragma GCC visibility pop
+
+// Each name exports the type callers cast it to.
+static_assert(std::is_same_v<decltype(&T2Initialize0), PFNT2INITIALIZE0>);
+static_assert(std::is_same_v<decltype(&T2Terminate0), PFNT2TERMINATE0>);
+static_assert(std::is_same_v<decltype(&T2GetHandle0), PFNT2GETHANDLE0>);
+static_assert(std::is_same_v<decltype(&T2ReleaseHandle0), PFNT2RELEASEHANDLE0>);
+static_assert(std::is_same_v<decltype(&T2AnalyzeSwapper), PFNT2ANALYZESWAPPER>);
+static_assert(std::is_same_v<decltype(&T2FreeMemory), PFNT2FREEMEMORY>);
+static_assert(std::is_same_v<decltype(&T2FindProcesses), PFNT2FINDPROCESSES>);
+static_assert(std::is_same_v<decltype(&T2RamUseByProcess), PFNT2RAMUSEBYPROCESS>);
+static_assert(std::is_same_v<decltype(&T2WSStart), PFNT2WSSTART>);
+static_assert(std::is_same_v<decltype(&T2WSSystemTick), PFNT2WSSYSTEMTICK>);
+static_assert(std::is_same_v<decltype(&T2WSProcessTick), PFNT2WSPROCESSTICK>);
+static_assert(std::is_same_v<decltype(&T2WSProcessTick2), PFNT2WSPROCESSTICK2>);
+static_assert(std::is_same_v<decltype(&T2WSStop), PFNT2WSSTOP>);
+static_assert(std::is_same_v<decltype(&T2WSStop2), PFNT2WSSTOP2>);
+static_assert(std::is_same_v<decltype(&T2WSCheck), PFNT2WSCHECK>);

@@ -79,51 +79,55 @@ constexpr ULONG T2WS_BAD_STATE = 7;  // no such collection
 constexpr ULONG T2_OK = 0;
 constexpr ULONG T2_BAD_HANDLE = 6;
 
-extern "C" {
+// The entry points' types: what the module exports (extern "C") under
+// each name, for callers that resolve them by name with DosQueryProcAddr.
+// The names themselves are not declared here, so that a caller may use
+// them for a table of its own.
 
-// Checks that the kernel offers the accounting the calls read: 0 ready, 1
+// T2Initialize0 checks that the kernel offers the accounting the calls read: 0 ready, 1
 // no /proc/meminfo or /proc/self/smaps_rollup, 4 files without the counters.
 // The version word is left as it is (2, which would fill it, is not given).
 // Calling it again while initialised answers 0.
-ULONG T2Initialize0(ULONG* version, T2CALLBACK callback);
-// Ends every collection and handle. Always 0.
-ULONG T2Terminate0();
+using PFNT2INITIALIZE0 = ULONG (*)(ULONG* version, T2CALLBACK callback);
+// T2Terminate0 ends every collection and handle. Always 0.
+using PFNT2TERMINATE0 = ULONG (*)();
 
-// A handle for one report or collection, never 0; 0 when not initialised.
-ULONG T2GetHandle0(T2CALLBACK callback);
-// Ends the handle and sets *handle to 0: 0, or T2_BAD_HANDLE.
-ULONG T2ReleaseHandle0(ULONG* handle);
+// T2GetHandle0: a handle for one report or collection, never 0; 0 when not initialised.
+using PFNT2GETHANDLE0 = ULONG (*)(T2CALLBACK callback);
+// T2ReleaseHandle0 ends the handle and sets *handle to 0: 0, or T2_BAD_HANDLE.
+using PFNT2RELEASEHANDLE0 = ULONG (*)(ULONG* handle);
 
-// Swap frames in use and free: over all active swap areas of /proc/swaps
+// T2AnalyzeSwapper: swap frames in use and free: over all active swap areas of /proc/swaps
 // (Used, and Size less Used), or SwapTotal less SwapFree and SwapFree of
 // /proc/meminfo when /proc/swaps cannot be read. A machine without swap
 // answers 0 and 0. 0, or T2_BAD_HANDLE (outputs 0).
-ULONG T2AnalyzeSwapper(ULONG handle, ULONG* framesUsed, ULONG* framesFree);
+using PFNT2ANALYZESWAPPER = ULONG (*)(ULONG handle, ULONG* framesUsed, ULONG* framesFree);
 
-// Six RAM figures in bytes from /proc/meminfo (the table is in
+// T2FreeMemory: six RAM figures in bytes from /proc/meminfo (the table is in
 // theseus0/component.cpp): free, idle, dirty, long-term locked, short-term
 // locked, short-plus-long-term locked. 0, or T2_BAD_HANDLE (outputs 0).
-ULONG T2FreeMemory(ULONG handle, std::uint64_t* freeRam, std::uint64_t* idleRam,
-                   std::uint64_t* dirtyRam, std::uint64_t* longTermLocked,
-                   std::uint64_t* shortTermLocked, std::uint64_t* shortAndLongTermLocked);
+using PFNT2FREEMEMORY = ULONG (*)(ULONG handle, std::uint64_t* freeRam, std::uint64_t* idleRam,
+                                  std::uint64_t* dirtyRam, std::uint64_t* longTermLocked,
+                                  std::uint64_t* shortTermLocked,
+                                  std::uint64_t* shortAndLongTermLocked);
 
-// Every process, one T2Process each; answers the count. The array is one
+// T2FindProcesses: every process, one T2Process each; answers the count. The array is one
 // block the caller gives back with DosFreeMem; no
 // processes (or a bad handle): 0 and a null pointer.
-ULONG T2FindProcesses(ULONG handle, T2Process** processes);
-// Record 0 for the system (private: the kernel's own memory, Slab +
+using PFNT2FINDPROCESSES = ULONG (*)(ULONG handle, T2Process** processes);
+// T2RamUseByProcess: record 0 for the system (private: the kernel's own memory, Slab +
 // KernelStack + PageTables + SecPageTables + Percpu + VmallocUsed; shared:
 // the page cache no process maps, Buffers + Cached - Mapped), then one per
 // process in /proc order; a process that ends while it is read is left
 // out, one that cannot be read is there with T2RAM_UNREADABLE. *freeRam
 // gets MemFree in bytes. Answers the count; the array is given back as
 // above. A bad handle: 0, a null pointer and 0.
-ULONG T2RamUseByProcess(ULONG handle, T2RamUse** ram, std::uint64_t* freeRam);
+using PFNT2RAMUSEBYPROCESS = ULONG (*)(ULONG handle, T2RamUse** ram, std::uint64_t* freeRam);
 
-// Starts a working-set collection of one process (pid) or of the whole
+// T2WSStart starts a working-set collection of one process (pid) or of the whole
 // system (pid 0) and fills *state (never 0). From then on each tick
 // measures the interval since the one before (the first: since the start).
-ULONG T2WSStart(ULONG handle, ULONG* state, ULONG pid);
+using PFNT2WSSTART = ULONG (*)(ULONG handle, ULONG* state, ULONG pid);
 
 // Working sets. Linux keeps one referenced mark per page. At each tick the
 // component reads smaps_rollup's Referenced (the pages touched since the
@@ -134,19 +138,20 @@ ULONG T2WSStart(ULONG handle, ULONG* state, ULONG pid);
 // exact for a program that keeps working on the same data, less than the
 // truth for one that wanders through memory.
 //
-// A process tick: memory now = resident pages (Rss); working set as above;
+// T2WSProcessTick: memory now = resident pages (Rss); working set as above;
 // memory accessed = pages touched in this interval; the fourth output 0.
 // Answers 0, 5 when the process is gone, 6 when it can no longer be read,
 // 7 for an unknown state.
-ULONG T2WSProcessTick(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
-                      ULONG* memoryAccessed, ULONG* notUsed);
-// The same from /proc/PID/smaps, split into the process's own memory
+using PFNT2WSPROCESSTICK = ULONG (*)(ULONG state, ULONG intervals, ULONG* memoryNow,
+                                     ULONG* workingSet, ULONG* memoryAccessed, ULONG* notUsed);
+// T2WSProcessTick2: the same from /proc/PID/smaps, split into the process's own memory
 // (everything but shared objects) and its shared objects' (the "DLL"
 // figures: mappings of .so files).
-ULONG T2WSProcessTick2(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
-                       ULONG* memoryAccessed, ULONG* dllMemoryNow, ULONG* dllWorkingSet,
-                       ULONG* dllMemoryAccessed, ULONG* notUsed);
-// A system tick over every process: memory now = the sum of the processes'
+using PFNT2WSPROCESSTICK2 = ULONG (*)(ULONG state, ULONG intervals, ULONG* memoryNow,
+                                      ULONG* workingSet, ULONG* memoryAccessed, ULONG* dllMemoryNow,
+                                      ULONG* dllWorkingSet, ULONG* dllMemoryAccessed,
+                                      ULONG* notUsed);
+// T2WSSystemTick: a tick over every process: memory now = the sum of the processes'
 // Pss (shared pages split among their users); memory accessed = the sum of
 // each process's touched pages weighted by its Pss/Rss; working set as
 // above; free = MemFree; idle = Inactive; resident = what the kernel will
@@ -155,12 +160,13 @@ ULONG T2WSProcessTick2(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* wo
 // in the interval; processes total less one = processes seen less one.
 // The ninth output is the number of processes that could not be read (not
 // ours): their memory is in none of the figures. Answers 0, or 7.
-ULONG T2WSSystemTick(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* workingSet,
-                     ULONG* memoryAccessed, ULONG* freeMemory, ULONG* idleMemory,
-                     ULONG* processesUsed, ULONG* processesTotalLessOne, ULONG* residentMemory,
-                     ULONG* unreadableProcesses);
+using PFNT2WSSYSTEMTICK = ULONG (*)(ULONG state, ULONG intervals, ULONG* memoryNow,
+                                    ULONG* workingSet, ULONG* memoryAccessed, ULONG* freeMemory,
+                                    ULONG* idleMemory, ULONG* processesUsed,
+                                    ULONG* processesTotalLessOne, ULONG* residentMemory,
+                                    ULONG* unreadableProcesses);
 
-// Ends the collection, sets *state to 0 and gives its results (the second
+// T2WSStop ends the collection, sets *state to 0 and gives its results (the second
 // argument is 1 and otherwise ignored): the ticks measured; the minimum
 // memory = the smallest working set once a whole working set of intervals
 // had been seen (before that, the latest); the recommended memory = the
@@ -169,30 +175,12 @@ ULONG T2WSSystemTick(ULONG state, ULONG intervals, ULONG* memoryNow, ULONG* work
 // pages but no more than the most memory it held (the truth lies between
 // recommended and accessed). After T2WSProcessTick2 ticks these are the
 // whole memory's. 0, or 7 (outputs 0).
-ULONG T2WSStop(ULONG* state, ULONG results, ULONG* cycles, ULONG* minimum, ULONG* recommended,
-               ULONG* accessed);
-// The same for the process's own memory, followed by its shared objects'
+using PFNT2WSSTOP = ULONG (*)(ULONG* state, ULONG results, ULONG* cycles, ULONG* minimum,
+                              ULONG* recommended, ULONG* accessed);
+// T2WSStop2: the same for the process's own memory, followed by its shared objects'
 // (measured by T2WSProcessTick2 ticks; 0 after other ticks).
-ULONG T2WSStop2(ULONG* state, ULONG results, ULONG* cycles, ULONG* minimum, ULONG* recommended,
-                ULONG* accessed, ULONG* dllMinimum, ULONG* dllRecommended, ULONG* dllAccessed);
-// 0 while the collection runs, 7 otherwise.
-ULONG T2WSCheck(ULONG state);
-
-} // extern "C"
-
-// The entry points' types, for callers that resolve them by name.
-using PFNT2INITIALIZE0 = decltype(&T2Initialize0);
-using PFNT2TERMINATE0 = decltype(&T2Terminate0);
-using PFNT2GETHANDLE0 = decltype(&T2GetHandle0);
-using PFNT2RELEASEHANDLE0 = decltype(&T2ReleaseHandle0);
-using PFNT2ANALYZESWAPPER = decltype(&T2AnalyzeSwapper);
-using PFNT2FREEMEMORY = decltype(&T2FreeMemory);
-using PFNT2FINDPROCESSES = decltype(&T2FindProcesses);
-using PFNT2RAMUSEBYPROCESS = decltype(&T2RamUseByProcess);
-using PFNT2WSSTART = decltype(&T2WSStart);
-using PFNT2WSSYSTEMTICK = decltype(&T2WSSystemTick);
-using PFNT2WSPROCESSTICK = decltype(&T2WSProcessTick);
-using PFNT2WSPROCESSTICK2 = decltype(&T2WSProcessTick2);
-using PFNT2WSSTOP = decltype(&T2WSStop);
-using PFNT2WSSTOP2 = decltype(&T2WSStop2);
-using PFNT2WSCHECK = decltype(&T2WSCheck);
+using PFNT2WSSTOP2 = ULONG (*)(ULONG* state, ULONG results, ULONG* cycles, ULONG* minimum,
+                               ULONG* recommended, ULONG* accessed, ULONG* dllMinimum,
+                               ULONG* dllRecommended, ULONG* dllAccessed);
+// T2WSCheck: 0 while the collection runs, 7 otherwise.
+using PFNT2WSCHECK = ULONG (*)(ULONG state);
