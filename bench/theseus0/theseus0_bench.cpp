@@ -9,7 +9,8 @@
 //   SystemTick  one tick of the whole system; visits = the most reads and
 //       clears of one process in a tick (at most 2: its counts, then its marks)
 //   BareTick/ProcessTick  one process's tick (extended: from smaps, split)
-//       next to its two bare calls, for sleep and for a process holding 64 MiB
+//       next to its two bare calls, for sleep and for processes holding and
+//       touching 64 MiB
 #include "platform/dos/memory.h"
 #include "platform/dos/memory_reader.h"
 #include "reports/theseus_reports.h"
@@ -78,14 +79,20 @@ std::vector<pid_t>& children() {
     return all;
 }
 
-// A child that holds `bytes` of touched memory and sleeps.
-pid_t spawnHolder(std::size_t bytes) {
+// A child that holds `bytes` of touched memory and sleeps, or keeps
+// touching every page of it.
+pid_t spawnHolder(std::size_t bytes, bool keepTouching = false) {
     pid_t pid = fork();
     if (pid == 0) {
         if (bytes > 0) {
             void* block =
                 mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (block != MAP_FAILED) std::memset(block, 1, bytes);
+            if (block == MAP_FAILED) _exit(1);
+            std::memset(block, 1, bytes);
+            auto* p = static_cast<volatile unsigned char*>(block);
+            while (keepTouching)
+                for (std::size_t at = 0; at < bytes; at += 4096)
+                    p[at] = static_cast<unsigned char>(p[at] + 1);
         }
         for (;;)
             pause();
@@ -226,8 +233,9 @@ void SystemTick(benchmark::State& state) {
 }
 BENCHMARK(SystemTick)->Unit(benchmark::kMillisecond);
 
-// The processes a collection is timed on: a small program (sleep), and a
-// copy of this one holding 64 MiB it has touched. Each sleeps throughout.
+// The processes a collection is timed on: a small program (sleep), a copy
+// of this one holding 64 MiB it has touched and then sleeping, and one that
+// keeps touching its 64 MiB (each tick then has every mark to clear).
 pid_t sleeper() {
     static pid_t pid = [] {
         pid_t p = fork();
@@ -244,6 +252,14 @@ pid_t sleeper() {
 pid_t holder() {
     static pid_t pid = [] {
         pid_t p = spawnHolder(64u << 20);
+        usleep(300000);
+        return p;
+    }();
+    return pid;
+}
+pid_t toucher() {
+    static pid_t pid = [] {
+        pid_t p = spawnHolder(64u << 20, true);
         usleep(300000);
         return p;
     }();
@@ -298,6 +314,8 @@ BENCHMARK_CAPTURE(BareTick, holding_64MiB, holder, false)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(ProcessTick, holding_64MiB, holder, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BareTick, extended_holding_64MiB, holder, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ProcessTick, extended_holding_64MiB, holder, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BareTick, touching_64MiB, toucher, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ProcessTick, touching_64MiB, toucher, false)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
