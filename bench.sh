@@ -26,7 +26,19 @@ for b in "$bin"/bench_* "$bin"/*_bench; do
   [ -x "$b" ] || continue
   [ "$(basename "$b")" = bench_cold_sample ] && continue
   echo "== $(basename "$b")"
-  QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.2 "$@"
+  case "$(basename "$b")" in
+  theseus0_bench)
+    # The analysis component reads every process it can see, and its system
+    # tick clears their referenced marks: as root it runs in a process
+    # namespace of its own, filled to 400 processes of its own.
+    if [ "$(id -u)" = 0 ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
+      unshare --pid --fork --mount-proc env VELTRIX_BENCH_PROCESSES=400 \
+        "$b" --benchmark_min_time=0.2 "$@"
+    else
+      "$b" --benchmark_min_time=0.2 "$@"
+    fi ;;
+  *) QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.2 "$@" ;;
+  esac
 done
 if [ "$whole" = 1 ]; then
   echo "== whole program"

@@ -9,8 +9,10 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_file_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_memory_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_processes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/memory_accounting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mount_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mountinfo.cpp
