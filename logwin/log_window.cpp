@@ -2,6 +2,7 @@
 
 #include "logwin/log_text.h"
 #include "platform/clock.h"
+#include "platform/pm/desktop.h"
 #include "platform/pm/dialog.h"
 #include "platform/pm/gpi.h"
 #include "platform/pm/help.h"
@@ -10,7 +11,10 @@
 #include "platform/pm/pointer.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/scrollbar.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/memory.h"
 #include "reports/process_report.h"
+#include "reports/theseus_reports.h"
 #include "resources/veltlog_ids.h"
 #include "shared/messages.h"
 #include "shared/product.h"
@@ -464,6 +468,70 @@ void processStatus(HWND client) {
     WinInvalidateRect(client, nullptr, FALSE);
 }
 
+// The desktop's palettes, from which colours and fonts are dropped on the
+// window; the high-resolution colour palette from version 30 on.
+void openPalette(USHORT id) {
+    const char* object = "<WP_FNTPAL>";
+    if (id != IDM_FONT_PALETTE) {
+        ULONG minor = 0;
+        DosQuerySysInfo(QSV_VERSION_MINOR, QSV_VERSION_MINOR, &minor, sizeof minor);
+        object = minor >= 30 ? "<WP_HIRESCLRPAL>" : "<WP_CLRPAL>";
+    }
+    WinSetObjectData(WinQueryObject(object), "OPEN=DEFAULT;");
+}
+
+// The component calls this back; there is nothing it needs to hear.
+void ignoreComponent() {}
+
+template <class F>
+F entry(T2Entry e) {
+    return reinterpret_cast<F>(logModule.theseus2.entries[e]);
+}
+
+// The one-shot analyses: a handle of the component for the calls of one
+// report, its lines, the handle given back.
+void analysis(USHORT id) {
+    const LogWinParams& p = block();
+    if (!p.fTheseus2 || !logModule.theseus2.ready) return;
+    ULONG handle = entry<PFNT2GETHANDLE0>(T2GetHandle0)(ignoreComponent);
+    if (handle == 0) return;
+    const std::time_t now = platform::clock().timeOfDay();
+    struct tm local {};
+    if (const struct tm* t = std::localtime(&now)) local = *t;
+    const ReportLine line = [](const std::string& text) { LogAppendLine(text.c_str()); };
+    switch (id) {
+    case IDM_SWAPPER_ANALYSIS: {
+        ULONG used = 0, free = 0;
+        entry<PFNT2ANALYZESWAPPER>(T2AnalyzeSwapper)(handle, &used, &free);
+        TheseusReports_Swapper(p, local, used, free, line);
+        break;
+    }
+    case IDM_MEMORY_ANALYSIS: {
+        FreeMemoryFigures m;
+        entry<PFNT2FREEMEMORY>(T2FreeMemory)(handle, &m.freeRam, &m.idleRam, &m.dirtyRam,
+                                             &m.longTermLocked, &m.shortTermLocked,
+                                             &m.shortAndLongTermLocked);
+        TheseusReports_Memory(p, local, m, line);
+        break;
+    }
+    case IDM_PROCESS_ANALYSIS: {
+        T2Process* processes = nullptr;
+        T2RamUse* ram = nullptr;
+        std::uint64_t freeRam = 0;
+        const ULONG count = entry<PFNT2FINDPROCESSES>(T2FindProcesses)(handle, &processes);
+        const ULONG ramCount =
+            entry<PFNT2RAMUSEBYPROCESS>(T2RamUseByProcess)(handle, &ram, &freeRam);
+        TheseusReports_Processes(p, local, processes, processes ? count : 0, ram,
+                                 ram ? ramCount : 0, freeRam, line);
+        if (processes) DosFreeMem(processes);
+        if (ram) DosFreeMem(ram);
+        break;
+    }
+    default: break;
+    }
+    entry<PFNT2RELEASEHANDLE0>(T2ReleaseHandle0)(&handle);
+}
+
 void carryOut(HWND client, USHORT id) {
     LogWinParams& p = block();
     switch (id) {
@@ -500,7 +568,13 @@ void carryOut(HWND client, USHORT id) {
         break;
     case IDM_PRODUCT_INFO_IN_HELP: showProductInfo(client); break;
     case IDM_PROCESS_STATUS: processStatus(client); break;
-    // The palettes and the analyses are not built yet.
+    case IDM_SWAPPER_ANALYSIS:
+    case IDM_MEMORY_ANALYSIS:
+    case IDM_PROCESS_ANALYSIS: analysis(id); break;
+    case IDM_TEXT_PALETTE:
+    case IDM_BACKGROUND_PALETTE:
+    case IDM_FONT_PALETTE: openPalette(id); break;
+    // The working-set collection (385 to 387) is not built here yet.
     default: break;
     }
 }

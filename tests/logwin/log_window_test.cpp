@@ -153,8 +153,9 @@ TEST_F(LogWindowTest, CreationAsksForAnEntryAndTakesNoFocus) {
     EXPECT_TRUE(swp.fl & SWP_MINIMIZE);
     EXPECT_TRUE(lines().empty()) << "the warning was written once before";
     // Without the analysis component its menu goes.
+    MENUITEM item;
     EXPECT_FALSE(WinSendMsg(WinWindowFromID(frame_, FID_MENU), MM_QUERYITEM,
-                            MPFROM2SHORT(IDM_THESEUS2, TRUE), 0));
+                            MPFROM2SHORT(IDM_THESEUS2, TRUE), MPFROMP(&item)));
 }
 
 TEST_F(LogWindowTest, TheMissingComponentIsToldOnceUnlessAlreadyTold) {
@@ -369,6 +370,31 @@ TEST_F(LogWindowTest, TheProcessStatusReportRunsToItsEndOrToEsc) {
     ASSERT_FALSE(stopped.empty());
     EXPECT_EQ(stopped.back().rfind("Listing stopped (ESC pressed) after process #", 0), 0u)
         << stopped.back();
+}
+
+} // namespace
+
+namespace {
+
+// With the component beside the program its menus stay and the analyses
+// write their reports.
+TEST_F(LogWindowTest, WithTheComponentTheAnalysesWriteTheirReports) {
+    fakes::useLogStub(fakes::LogStub::Real);
+    open();
+    if (!p_.fTheseus2) GTEST_SKIP() << "the analysis component did not start here";
+    MENUITEM item;
+    EXPECT_TRUE(WinSendMsg(WinWindowFromID(frame_, FID_MENU), MM_QUERYITEM,
+                           MPFROM2SHORT(IDM_THESEUS2, TRUE), MPFROMP(&item)));
+    for (USHORT id : {IDM_SWAPPER_ANALYSIS, IDM_MEMORY_ANALYSIS, IDM_PROCESS_ANALYSIS})
+        command(id);
+    const std::vector<std::string> all = lines();
+    for (const char* title :
+         {" SWAPPER.DAT analysis:", "Free, Idle and Locked memory:", "Process List:"})
+        EXPECT_NE(
+            std::find_if(all.begin(), all.end(),
+                         [&](const std::string& l) { return l.find(title) != std::string::npos; }),
+            all.end())
+            << title;
 }
 
 } // namespace
