@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace testing_pm;
@@ -187,6 +188,36 @@ TEST_F(SwapLocatorTest, TheDefaultConfigurationLivesInTheUsersConfigDirectory) {
     std::ofstream(root_ / "veltrix" / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
     EXPECT_EQ(locate(), "S:\\SWAP\\SWAPPER.DAT");
     unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLine, OptionsAndThePlainName) {
+    struct Row {
+        std::vector<const char*> args;
+        CommandLine::Action action;
+        const char* configSys;
+    } rows[] = {
+        {{"Veltrix3"}, CommandLine::Action::Run, ""},
+        {{"Veltrix3", "S:\\CONFIG.SYS"}, CommandLine::Action::Run, "S:\\CONFIG.SYS"},
+        {{"Veltrix3", "/etc/veltrix/CONFIG.SYS", "extra"},
+         CommandLine::Action::Run,
+         "/etc/veltrix/CONFIG.SYS"},
+        {{"Veltrix3", "--help"}, CommandLine::Action::Help, ""},
+        {{"Veltrix3", "-h"}, CommandLine::Action::Run, "-h"},
+        {{"Veltrix3", "--version"}, CommandLine::Action::Version, ""},
+        {{"Veltrix3", "--verbose"}, CommandLine::Action::Refuse, ""},
+        {{"Veltrix3", "-x"}, CommandLine::Action::Run, "-x"}, // a name, as it always was
+    };
+    for (const Row& r : rows) {
+        const CommandLine line = CommandLine_Parse(static_cast<int>(r.args.size()), r.args.data());
+        EXPECT_EQ(line.action, r.action) << r.args.back();
+        EXPECT_EQ(line.configSys, r.configSys) << r.args.back();
+    }
+    EXPECT_EQ(CommandLine_Version(), "Veltrix v1.41 \n");
+    EXPECT_NE(CommandLine_Usage("Veltrix3").find("VELTRIX_DRIVES"), std::string::npos);
 }
 
 } // namespace
