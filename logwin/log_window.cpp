@@ -335,6 +335,18 @@ void askToClose(HWND client) {
 
 // --- Fonts and colours dropped on the client ----------------------------------------
 
+// A colour dropped on the client or the strip is the window's, both of them
+// share it; a colour taken away leaves the system's.
+void takeColour(HWND hwnd, ULONG id) {
+    LogWinParams& p = block();
+    ULONG rgb = 0;
+    const bool foreground = id == PP_FOREGROUNDCOLOR;
+    if (WinQueryPresParam(hwnd, id, 0, nullptr, sizeof rgb, &rgb, 0) != sizeof rgb)
+        rgb = static_cast<ULONG>(
+            WinQuerySysColor(HWND_DESKTOP, foreground ? SYSCLR_OUTPUTTEXT : SYSCLR_WINDOW, 0));
+    (foreground ? p.rgbLogForeground : p.rgbLogBackground) = rgb & 0xFFFFFF;
+}
+
 void presParamChanged(HWND client, ULONG id) {
     if (logWindow.creating) return;
     LogWinParams& p = block();
@@ -363,15 +375,7 @@ void presParamChanged(HWND client, ULONG id) {
         break;
     }
     case PP_FOREGROUNDCOLOR:
-    case PP_BACKGROUNDCOLOR: {
-        ULONG rgb = 0;
-        const bool foreground = id == PP_FOREGROUNDCOLOR;
-        if (WinQueryPresParam(client, id, 0, nullptr, sizeof rgb, &rgb, 0) != sizeof rgb)
-            rgb = static_cast<ULONG>(
-                WinQuerySysColor(HWND_DESKTOP, foreground ? SYSCLR_OUTPUTTEXT : SYSCLR_WINDOW, 0));
-        (foreground ? p.rgbLogForeground : p.rgbLogBackground) = rgb & 0xFFFFFF;
-        break;
-    }
+    case PP_BACKGROUNDCOLOR: takeColour(client, id); break;
     default: break;
     }
     WinInvalidateRect(client, nullptr, FALSE);
@@ -663,15 +667,7 @@ void stripPresParamChanged(HWND strip, ULONG id) {
         break;
     }
     case PP_FOREGROUNDCOLOR:
-    case PP_BACKGROUNDCOLOR: {
-        ULONG rgb = 0;
-        const bool foreground = id == PP_FOREGROUNDCOLOR;
-        if (WinQueryPresParam(strip, id, 0, nullptr, sizeof rgb, &rgb, 0) != sizeof rgb)
-            rgb = static_cast<ULONG>(
-                WinQuerySysColor(HWND_DESKTOP, foreground ? SYSCLR_OUTPUTTEXT : SYSCLR_WINDOW, 0));
-        (foreground ? p.rgbLogForeground : p.rgbLogBackground) = rgb & 0xFFFFFF;
-        break;
-    }
+    case PP_BACKGROUNDCOLOR: takeColour(strip, id); break;
     default: break;
     }
     WinInvalidateRect(strip, nullptr, FALSE);

@@ -1,5 +1,7 @@
 #include "platform/dos/memory_accounting.h"
 
+#include "platform/dos/octal_escapes.h"
+
 #include <charconv>
 #include <cstddef>
 #include <limits>
@@ -130,22 +132,7 @@ void addCountsLine(std::string_view line, MappingCounts& c) {
 
 // /proc/swaps and /proc/PID/smaps write blanks, tabs, newlines and
 // backslashes in paths as \ooo.
-std::string decodeOctalEscapes(std::string_view field) {
-    auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) &&
-            isOctal(field[i + 2]) && isOctal(field[i + 3])) {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                     (field[i + 3] - '0'));
-            i += 3;
-            continue;
-        }
-        out += field[i];
-    }
-    return out;
-}
+using platform::text::decodeOctalEscapes;
 
 std::vector<std::string_view> splitBlanks(std::string_view line) {
     std::vector<std::string_view> fields;

@@ -1,4 +1,5 @@
 // Controls' ink: what presentation spaces drew on them outside paints.
+#include "platform/pm/rects.h"
 #include "platform/pm/ink.h"
 
 #include "platform/pm/control.h"
@@ -11,21 +12,9 @@
 namespace platform::pm {
 namespace {
 
-bool isEmpty(const RECTL& r) {
-    return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
-}
-
-RECTL intersection(const RECTL& a, const RECTL& b) {
-    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-                 std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-}
-
-RECTL bounding(const RECTL& a, const RECTL& b) {
-    if (isEmpty(a)) return b;
-    if (isEmpty(b)) return a;
-    return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom),
-                 std::max(a.xRight, b.xRight), std::max(a.yTop, b.yTop)};
-}
+using rects::bounding;
+using rects::intersection;
+using rects::isEmpty;
 
 bool contains(const RECTL& outer, const RECTL& inner) {
     return outer.xLeft <= inner.xLeft && outer.yBottom <= inner.yBottom &&
@@ -67,8 +56,7 @@ class InkSurface final : public PaintSurface {
         s.reach = rect;
         add(target, std::move(s));
     }
-    void drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb,
-                  LONG mix) override {
+    void drawLine(const PaintTarget& target, POINTL from, POINTL to, ULONG rgb, LONG mix) override {
         ControlInk::Step s;
         s.kind = ControlInk::Step::Kind::Line;
         s.from = from;

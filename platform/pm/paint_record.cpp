@@ -1,19 +1,14 @@
 #include "platform/pm/paint_record.h"
 
+#include "platform/pm/rects.h"
 #include <algorithm>
 
 namespace platform::pm {
 
 namespace {
 
-bool isEmpty(const RECTL& r) {
-    return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
-}
-
-RECTL intersection(const RECTL& a, const RECTL& b) {
-    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-                 std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-}
+using rects::intersection;
+using rects::isEmpty;
 
 bool sameRect(const RECTL& a, const RECTL& b) {
     return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;

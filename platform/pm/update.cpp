@@ -1,6 +1,7 @@
 // What is to be painted: each window's invalid area (a bounding
 // rectangle), the canvas windows a frame's paint goes to, scrolling a
 // window's pixels and painting what is invalid at once.
+#include "platform/pm/rects.h"
 #include "platform/pm/ink.h"
 #include "platform/pm/core_state.h"
 
@@ -15,21 +16,9 @@
 namespace platform::pm {
 namespace {
 
-bool isEmpty(const RECTL& r) {
-    return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
-}
-
-RECTL intersection(const RECTL& a, const RECTL& b) {
-    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-                 std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-}
-
-RECTL boundingUnion(const RECTL& a, const RECTL& b) {
-    if (isEmpty(a)) return b;
-    if (isEmpty(b)) return a;
-    return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom),
-                 std::max(a.xRight, b.xRight), std::max(a.yTop, b.yTop)};
-}
+using rects::bounding;
+using rects::intersection;
+using rects::isEmpty;
 
 RECTL shifted(const RECTL& r, LONG dx, LONG dy) {
     return RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
@@ -105,7 +94,7 @@ void markInvalid(HWND hwnd, const RECTL* rect) {
     if (it == invalid.end())
         invalid.emplace(hwnd, area);
     else
-        it->second = boundingUnion(it->second, area);
+        it->second = bounding(it->second, area);
 }
 
 std::optional<RECTL> invalidRectOf(HWND hwnd) {
@@ -226,7 +215,7 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
         if (dx < 0) across = RECTL{area.xRight + dx, area.yBottom, area.xRight, area.yTop};
         if (dy > 0) along = RECTL{area.xLeft, area.yBottom, area.xRight, area.yBottom + dy};
         if (dy < 0) along = RECTL{area.xLeft, area.yTop + dy, area.xRight, area.yTop};
-        uncovered = boundingUnion(across, along);
+        uncovered = bounding(across, along);
     }
     if (prclUpdate) *prclUpdate = uncovered;
     if (fs & SW_INVALIDATERGN) WinInvalidateRect(hwnd, &uncovered, FALSE);
