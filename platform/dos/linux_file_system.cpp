@@ -438,7 +438,10 @@ class LinuxFileSystem final : public FileSystem {
             if (got != 0)
                 return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : errorOf(errno);
             facts->unitBytes = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-            facts->totalUnits = vfs.f_blocks;
+            // The user's view, as df shows it: used plus available, leaving
+            // out the blocks kept for root, which the free figure leaves out too.
+            const auto reserved = vfs.f_bfree > vfs.f_bavail ? vfs.f_bfree - vfs.f_bavail : 0;
+            facts->totalUnits = vfs.f_blocks > reserved ? vfs.f_blocks - reserved : vfs.f_blocks;
             facts->freeUnits = vfs.f_bavail;
             return NO_ERROR;
         });

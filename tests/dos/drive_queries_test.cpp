@@ -81,7 +81,8 @@ TEST_F(RealDrivesTest, RootFileSystemHasSaneSizes) {
     ASSERT_EQ(statvfs("/", &vfs), 0);
     EXPECT_EQ(a.cSectorUnit, 1u);
     EXPECT_EQ(a.cbSector, vfs.f_frsize);
-    EXPECT_EQ(a.cUnit, vfs.f_blocks);
+    // The user's view (df's): used plus available, root's reserve left out.
+    EXPECT_EQ(a.cUnit, vfs.f_blocks - (vfs.f_bfree - vfs.f_bavail));
     EXPECT_GT(a.cUnit, 0u);
     EXPECT_LE(a.cUnitAvail, a.cUnit);
     EXPECT_NEAR(bytesOf(a, a.cUnitAvail), static_cast<double>(vfs.f_bavail) * vfs.f_frsize,

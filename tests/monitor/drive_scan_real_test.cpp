@@ -40,7 +40,9 @@ TEST_F(RealDriveScanTest, TheRootFileSystemIsDriveCWithItsRealSize) {
     struct statvfs root;
     ASSERT_EQ(statvfs("/", &root), 0);
     EXPECT_EQ(c->queryFailed, 0);
-    EXPECT_DOUBLE_EQ(c->totalBytes, static_cast<double>(root.f_blocks) * root.f_frsize);
+    EXPECT_DOUBLE_EQ(c->totalBytes,
+                     static_cast<double>(root.f_blocks - (root.f_bfree - root.f_bavail)) *
+                         root.f_frsize);
     EXPECT_GT(c->freeBytes, 0.0);
     EXPECT_LE(c->freeBytes, c->totalBytes);
     EXPECT_NE(c->fsName[0], '\0');
