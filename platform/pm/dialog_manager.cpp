@@ -3,6 +3,7 @@
 // processing (the keys of a dialog and what ends it). The controls
 // themselves are the control_*.cpp files'.
 #include "platform/pm/dialog.h"
+#include "platform/pm/input.h"
 
 #include "platform/pm/control.h"
 #include "platform/pm/core_state.h"
@@ -111,10 +112,22 @@ HWND defaultButtonOf(HWND frame) {
 }
 
 // Enter presses the push button that has the focus, else the default one.
-bool pressEnterIn(HWND frame) {
+// The button Enter presses in a frame: the focused push button, else the
+// default one; none when it cannot be pressed.
+HWND enterButtonOf(HWND frame) {
     HWND target = controlFocus(frame);
     if (!isPushButton(target)) target = defaultButtonOf(frame);
-    if (!target || !isEnabled(target) || !WinIsWindowVisible(target)) return false;
+    if (!target || !isEnabled(target) || !WinIsWindowVisible(target)) return NULLHANDLE;
+    return target;
+}
+
+bool enterPressesAButton(HWND frame) {
+    return enterButtonOf(frame) != NULLHANDLE;
+}
+
+bool pressEnterIn(HWND frame) {
+    const HWND target = enterButtonOf(frame);
+    if (!target) return false;
     WinSendMsg(target, BM_CLICK, 0, 0);
     return true;
 }
@@ -304,12 +317,27 @@ bool dialogNavigationKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void driverDialogKey(HWND frame, DialogKey key) {
-    driverPostInput(QMSG{topLevelFrameOf(frame),
-                         WM_DLGINPUT_KEY,
-                         key == DialogKey::Enter ? kKeyEnter : kKeyEscape,
-                         0,
-                         0,
-                         {}});
+    frame = topLevelFrameOf(frame);
+    const bool enter = key == DialogKey::Enter;
+    if (!dialog(frame) && !(enter && enterPressesAButton(frame))) {
+        // A frame that is no dialog and has no button for the key: it is the
+        // focus window's as any other key (the logging window's Esc stops a
+        // listing), and arrives there as the WM_CHAR it was.
+        HWND target = WinQueryFocus(HWND_DESKTOP);
+        if (!target || topLevelFrameOf(target) != frame)
+            target = WinWindowFromID(frame, FID_CLIENT);
+        if (!target) return;
+        const USHORT flags = KC_CHAR | KC_VIRTUALKEY | KC_SCANCODE;
+        driverPostInput(QMSG{target,
+                             WM_CHAR,
+                             MPFROM2SHORT(flags, MAKEUSHORT(1, enter ? 0x1C : 0x01)),
+                             MPFROM2SHORT(enter ? '\r' : 27, enter ? VK_NEWLINE : VK_ESC),
+                             0,
+                             {}});
+        return;
+    }
+    driverPostInput(
+        QMSG{frame, WM_DLGINPUT_KEY, key == DialogKey::Enter ? kKeyEnter : kKeyEscape, 0, 0, {}});
 }
 
 void installDialogDefaults() {

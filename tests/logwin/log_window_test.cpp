@@ -370,6 +370,13 @@ TEST_F(LogWindowTest, TheProcessStatusReportRunsToItsEndOrToEsc) {
     ASSERT_FALSE(stopped.empty());
     EXPECT_EQ(stopped.back().rfind("Listing stopped (ESC pressed) after process #", 0), 0u)
         << stopped.back();
+    // Esc as the Qt driver hands it over in a frame with controls (the
+    // scroll bars): the window, no dialog, gets it as the key it was.
+    LogWindow_Store().clear();
+    platform::pm::driverDialogKey(frame_, platform::pm::DialogKey::Escape);
+    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_PROCESS_STATUS), 0);
+    ASSERT_FALSE(lines().empty());
+    EXPECT_EQ(lines().back().rfind("Listing stopped (ESC pressed)", 0), 0u) << lines().back();
 }
 
 } // namespace
