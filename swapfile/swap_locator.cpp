@@ -56,6 +56,9 @@ void locateSwapFile(std::string& swapFilePath) {
     // A name longer than the old 127-character buffer is used whole: cutting
     // it would read some other file than the one the user named.
     const std::string configSys = !ConfigSysPath.empty() ? ConfigSysPath : bootConfigSysPath();
+    // The boot drive's own, on a fresh account, is made first (the user's
+    // own is read as it is, whatever it holds).
+    if (ConfigSysPath.empty()) platform::dos::createDefaultConfigSys(configSys);
 
     const HFILE file = openConfigSys(configSys);
     if (file == NULLHANDLE) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/dos/proc_status.h"
@@ -264,8 +265,8 @@ APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, char* pch);
 // Ends one process: SIGTERM sent through a pidfd opened just before, so a
 // process id reused since the snapshot is never hit by a stale signal once
 // the descriptor is open. To end the very process a snapshot showed, hold
-// it with platform::processes::hold (process_hold.h). Only DKP_PROCESS (not its descendants). No such
-// process: ERROR_INVALID_PROCID; not ours to end: ERROR_ACCESS_DENIED.
+// it with platform::processes::hold (process_hold.h). Only DKP_PROCESS (not its descendants). No
+// such process: ERROR_INVALID_PROCID; not ours to end: ERROR_ACCESS_DENIED.
 constexpr ULONG DKP_PROCESSTREE = 0;
 constexpr ULONG DKP_PROCESS = 1;
 APIRET DosKillProcess(ULONG action, ULONG pid);
@@ -303,6 +304,16 @@ APIRET DosGetInfoBlocks(PTIB* pptib, PPIB* pppib);
 // cannot be made answers ERROR_PATH_NOT_FOUND too. Too small a buffer:
 // ERROR_BUFFER_OVERFLOW.
 APIRET DosQueryConfigDirectory(char* buffer, ULONG cbBuffer, BOOL fCreate);
+
+namespace platform::dos {
+// The boot drive's CONFIG.SYS on a fresh account (a Linux path): when it is
+// missing it is made, with REM lines that explain it, naming a folder beside
+// it whose SWAPPER.DAT links to the machine's swap area of highest priority
+// (or to /dev/null). An existing file is left as it is.
+APIRET createDefaultConfigSys(const std::string& configSys);
+// Where the areas are read from for it (empty: /proc/swaps).
+void setDefaultSwapsFileForTests(const std::string& path);
+} // namespace platform::dos
 
 namespace platform {
 // Gives up every named semaphore this process holds, for an end that does

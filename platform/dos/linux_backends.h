@@ -25,6 +25,9 @@ APIRET runOnPathMount(const std::string& root, const std::string& rest,
 
 // The configuration directory of DosQueryConfigDirectory, or empty.
 std::string configDirectory(bool create);
+// Where DosFindFirst reads the kernel's active swap areas (empty: /proc/swaps);
+// forgets the sizes it reported.
+void setSwapsFileForTests(const std::string& path);
 // DosOpen of a file, and DosClose of one (false: not a file handle).
 APIRET openFileForReading(const char* fileName, HFILE* phf);
 bool closeFile(HFILE hf);

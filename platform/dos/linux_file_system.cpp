@@ -7,6 +7,7 @@
 #include "platform/dos/deadline.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/memory_accounting.h"
 #include "platform/dos/mount_table.h"
 #include "platform/dos/paths.h"
 #include "platform/turn.h"
@@ -20,9 +21,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -77,6 +81,37 @@ void fillFacts(const std::string& name, const struct stat& st, FileFacts& out) {
     out.hidden = !name.empty() && name[0] == '.';
 }
 
+// A SWAPPER.DAT that is (a link to) an active swap area of the kernel
+// reports the bytes of that area in use, as the swap file of old grew and
+// shrank with use. Changes under 64 KiB from what was last reported count
+// as none, so that the tone for a change does not chatter.
+constexpr std::uint64_t kSwapStep = 64 * 1024;
+std::string swapsFile = "/proc/swaps";
+std::mutex swapLock;
+std::map<std::pair<dev_t, ino_t>, std::uint64_t> swapReported;
+
+bool sameArea(const struct stat& file, const struct stat& area) {
+    if (S_ISBLK(file.st_mode)) return S_ISBLK(area.st_mode) && file.st_rdev == area.st_rdev;
+    return S_ISREG(file.st_mode) && file.st_dev == area.st_dev && file.st_ino == area.st_ino;
+}
+
+void reportSwapInUse(const struct stat& st, FileFacts& out) {
+    std::ifstream in(swapsFile);
+    if (!in) return;
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const platform::memory::SwapArea& a : platform::memory::parseSwaps(text.str())) {
+        struct stat area;
+        if (stat(a.path.c_str(), &area) != 0 || !sameArea(st, area)) continue;
+        std::lock_guard<std::mutex> hold(swapLock);
+        std::uint64_t& last = swapReported[{st.st_dev, st.st_ino}];
+        const std::uint64_t change = a.used > last ? a.used - last : last - a.used;
+        if (change >= kSwapStep || (a.used == 0) != (last == 0)) last = a.used;
+        out.size = last;
+        return;
+    }
+}
+
 std::string baseName(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -97,6 +132,7 @@ APIRET findNamed(const std::string& path, bool wantDirs, FileFacts& out) {
     }
     if (S_ISDIR(st.st_mode) && !wantDirs) return ERROR_FILE_NOT_FOUND;
     fillFacts(baseName(path), st, out);
+    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) reportSwapInUse(st, out);
     return NO_ERROR;
 }
 
@@ -214,8 +250,8 @@ struct Placement {
     std::string linuxPath; // names matched, links kept
     std::string canonical; // links followed
     MountEntry mount;
-    bool exists = false;             // the path was there when placed
-    unsigned long generation = 0;    // of the mount table it was placed in
+    bool exists = false;          // the path was there when placed
+    unsigned long generation = 0; // of the mount table it was placed in
 };
 
 std::mutex placeLock;
@@ -337,7 +373,8 @@ std::shared_ptr<const DriveSite> siteOf(int drive, APIRET& rc) {
 // its path now).
 void forgetSite(int drive, const std::shared_ptr<const DriveSite>& site) {
     std::lock_guard<std::mutex> hold(siteLock);
-    if (sites[static_cast<std::size_t>(drive)] == site) sites[static_cast<std::size_t>(drive)].reset();
+    if (sites[static_cast<std::size_t>(drive)] == site)
+        sites[static_cast<std::size_t>(drive)].reset();
 }
 
 // Whether the kept directory still stands where it was opened: a removed
@@ -433,8 +470,8 @@ class LinuxFileSystem final : public FileSystem {
         auto facts = std::make_shared<SpaceFacts>();
         rc = runOnMount(site->mount, [site, facts, byPath] {
             struct statvfs vfs;
-            const int got = byPath ? statvfs(site->root.c_str(), &vfs)
-                                   : fstatvfs(site->dirFd, &vfs);
+            const int got =
+                byPath ? statvfs(site->root.c_str(), &vfs) : fstatvfs(site->dirFd, &vfs);
             if (got != 0)
                 return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : errorOf(errno);
             facts->unitBytes = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
@@ -475,8 +512,7 @@ class LinuxFileSystem final : public FileSystem {
         if (it == facts.removable.end())
             it = facts.removable
                      .emplace(dev,
-                              blockDeviceIsRemovable(sysRoot, site->mount.major,
-                                                     site->mount.minor))
+                              blockDeviceIsRemovable(sysRoot, site->mount.major, site->mount.minor))
                      .first;
         removable = it->second;
         return NO_ERROR;
@@ -527,6 +563,12 @@ APIRET runOnPathMount(const std::string& root, const std::string& rest,
 FileSystem& linuxFileSystem() {
     static LinuxFileSystem* fs = new LinuxFileSystem;
     return *fs;
+}
+
+void setSwapsFileForTests(const std::string& path) {
+    swapsFile = path.empty() ? "/proc/swaps" : path;
+    std::lock_guard<std::mutex> hold(swapLock);
+    swapReported.clear();
 }
 
 } // namespace platform::dos

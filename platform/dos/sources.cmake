@@ -7,6 +7,7 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/drive_queries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/default_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_file_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_memory_reader.cpp

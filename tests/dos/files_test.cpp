@@ -2,6 +2,7 @@
 // file that vanishes or turns into a directory.
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/linux_backends.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -296,6 +297,43 @@ TEST_F(WriteFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the failure is reported";
     EXPECT_EQ(test_support::readFile(tree.file("full.log")), "the old log");
     EXPECT_EQ(entries(), 1u);
+}
+
+} // namespace
+
+// --- A swap file that is an active swap area ----------------------------------------
+
+namespace {
+
+TEST_F(FindFirstTest, AnActiveSwapAreaReportsTheBytesInUse) {
+    // A swap file of the kernel's (a link to it, as the default set-up
+    // makes), and the kernel's table naming it with 2048 KiB in use.
+    const std::string area = tree.write("swapfile", std::string(8192, '\0'));
+    ASSERT_EQ(symlink(area.c_str(), tree.file("SWAPPER.DAT").c_str()), 0);
+    const auto swaps = [&](int usedKib) {
+        tree.write("swaps", "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n" + area +
+                                " file 1048572 " + std::to_string(usedKib) + " -2\n");
+    };
+    swaps(2048);
+    platform::dos::setSwapsFileForTests(tree.file("swaps"));
+    ASSERT_EQ(find("S:\\SWAPPER.DAT"), NO_ERROR);
+    EXPECT_EQ(entry.cbFile, 2048u * 1024);
+    // Less than 64 KiB of change is none; more is the new size.
+    swaps(2048 + 60);
+    ASSERT_EQ(find("S:\\SWAPPER.DAT"), NO_ERROR);
+    EXPECT_EQ(entry.cbFile, 2048u * 1024);
+    swaps(2048 + 64);
+    ASSERT_EQ(find("S:\\SWAPPER.DAT"), NO_ERROR);
+    EXPECT_EQ(entry.cbFile, (2048u + 64) * 1024);
+    // Nothing in use any more is told at once.
+    swaps(0);
+    ASSERT_EQ(find("S:\\SWAPPER.DAT"), NO_ERROR);
+    EXPECT_EQ(entry.cbFile, 0u);
+    // A file that is no swap area keeps its own size.
+    tree.write("other.dat", std::string(100, 'x'));
+    ASSERT_EQ(find("S:\\OTHER.DAT"), NO_ERROR);
+    EXPECT_EQ(entry.cbFile, 100u);
+    platform::dos::setSwapsFileForTests("");
 }
 
 } // namespace

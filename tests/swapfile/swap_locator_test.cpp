@@ -1,5 +1,6 @@
 // Finding SWAPPER.DAT: CONFIG.SYS files written to a real directory that a
 // drive letter maps to, and the messages answered through the script.
+#include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "swapfile/command_line.h"
 #include "swapfile/swap_locator.h"
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,41 @@ TEST_F(SwapLocatorTest, TheDefaultConfigurationLivesInTheUsersConfigDirectory) {
     fs::create_directories(root_ / "veltrix");
     std::ofstream(root_ / "veltrix" / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
     EXPECT_EQ(locate(), "S:\\SWAP\\SWAPPER.DAT");
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+// A fresh account: the default CONFIG.SYS is made, naming a folder whose
+// SWAPPER.DAT links to the swap area of highest priority; the user's own
+// file is never touched.
+TEST_F(SwapLocatorTest, AFreshAccountGetsADefaultConfigurationForTheMachinesSwap) {
+    ConfigSysPath.clear();
+    const fs::path config = root_ / "config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::ofstream(root_ / "swaps") << "Filename Type Size Used Priority\n"
+                                      "/dev/sdz9 partition 1000 10 -3\n"
+                                      "/var/swapfile file 2000 20 5\n";
+    platform::dos::setDefaultSwapsFileForTests((root_ / "swaps").string());
+    const std::string found = locate();
+    EXPECT_FALSE(found.empty());
+    const fs::path link = config / "veltrix" / "swap" / "SWAPPER.DAT";
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "/var/swapfile") << "the highest priority";
+    std::ifstream in(config / "veltrix" / "CONFIG.SYS");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("SWAPPATH=" + (config / "veltrix" / "swap").string() + "\r\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_EQ(text.str().rfind("REM ", 0), 0u);
+    // Once there, it is the user's: a changed file stays as it is.
+    std::ofstream(config / "veltrix" / "CONFIG.SYS") << "SWAPPATH=S:\\SWAP\n";
+    EXPECT_EQ(locate(), "S:\\SWAP\\SWAPPER.DAT");
+    // Without any swap area the link points at /dev/null.
+    fs::remove_all(config);
+    std::ofstream(root_ / "swaps") << "Filename Type Size Used Priority\n";
+    locate();
+    EXPECT_EQ(fs::read_symlink(link), "/dev/null");
+    platform::dos::setDefaultSwapsFileForTests("");
     unsetenv("XDG_CONFIG_HOME");
 }
 
