@@ -5,6 +5,7 @@
 // beside the bare system calls the same work needs. Run through bench.sh,
 // or: bench_cold_sample [--benchmark_filter=...]; VELTRIX_COLD_ROUNDS sets
 // the rounds (default 5), each a repetition whose median is the figure.
+#include "bench/support/maximized_display.h"
 #include "swapfile/swap_locator.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
@@ -185,16 +186,7 @@ struct Machine {
         platform::pm::useDriver(std::make_unique<platform::pm::NullDriver>(nullptr));
         HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
-        LoadSettingsFromProfile(NULLHANDLE);
-        StartMaximized = 1;
-        SwapAndFree = 1;
-        SwapSizeOnly = FreeSpaceOnly = Alternate = 0;
-        DisplayDate = DisplayTime = TimeWithSeconds = 1;
-        ElapsedTime = Processes = SwapperDatSize = 1;
-        DriveFreeSpace = DriveSize = ShowPercent = FileSystem = VolumeLabel = 1;
-        LocalDrives = RemoteDrives = 0;
-        BeepWhenChange = 0;
-        FloatOnTop = 0;
+        Bench_EverythingOn();
         KeepVisible = 0;
         SwapFilePath = "S:\\SWAPPER.DAT";
         SwapDriveNumber = 19;

@@ -5,6 +5,7 @@
 // and the caches stay warm: the figures a user pays, once a second and
 // cold, are bench_cold_sample's. Run: bench.sh, or sample_bench
 // --benchmark_min_time=0.5
+#include "bench/support/maximized_display.h"
 #include "monitor/display.h"
 #include "monitor/drive_scan.h"
 #include "monitor/font_slots.h"
@@ -72,16 +73,7 @@ struct Machine {
         platform::pm::useDriver(std::make_unique<platform::pm::NullDriver>(nullptr));
         HAB hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
-        LoadSettingsFromProfile(NULLHANDLE);
-        StartMaximized = 1;
-        SwapAndFree = 1;
-        SwapSizeOnly = FreeSpaceOnly = Alternate = 0;
-        DisplayDate = DisplayTime = TimeWithSeconds = 1;
-        ElapsedTime = Processes = SwapperDatSize = 1;
-        DriveFreeSpace = DriveSize = ShowPercent = FileSystem = VolumeLabel = 1;
-        LocalDrives = RemoteDrives = 0;
-        BeepWhenChange = 0;
-        FloatOnTop = 0;
+        Bench_EverythingOn();
         KeepVisible = 1;
         SwapFilePath = platform::drives::toDosPath(swapFile);
         SwapDriveNumber = SwapFilePath[0] - 'A' + 1;
