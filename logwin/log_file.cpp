@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr ULONG kSampleTimer = 9; // the main window's sampling timer
 constexpr ULONG kStripTextMax = 199;
 
 constexpr const char* kReadOnlyText = "This file is read-only. Access is denied.";
@@ -131,6 +130,6 @@ void LogFile_Clear(HWND client) {
     WinSendMsg(client, UM_LOGRECALC, 0, 0);
     LogWinParams& p = *logModule.block;
     p.fLogNow = 1;
-    WinPostMsg(p.hwndMain, WM_TIMER, MPFROMLONG(kSampleTimer), 0);
+    WinPostMsg(p.hwndMain, WM_TIMER, MPFROMLONG(TIMER_SAMPLE), 0);
     WinInvalidateRect(client, nullptr, FALSE);
 }

@@ -33,7 +33,6 @@ LogStore& LogWindow_Store() {
 
 namespace {
 
-constexpr ULONG kSampleTimer = 9; // the main window's sampling timer
 constexpr ULONG kProductInfoDialog = 260;
 constexpr ULONG kStripLineColour = 0x00000F;
 constexpr std::size_t kStripTextMax = 100;
@@ -314,7 +313,7 @@ void onCreate(HWND client) {
     view().layoutPending = true;
 
     p.fLogNow = 1;
-    WinPostMsg(p.hwndMain, WM_TIMER, MPFROMLONG(kSampleTimer), 0);
+    WinPostMsg(p.hwndMain, WM_TIMER, MPFROMLONG(TIMER_SAMPLE), 0);
     WinPostMsg(client, UM_LOGEXTREMA, 0, 0);
     writeWarning();
 }

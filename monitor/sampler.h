@@ -6,13 +6,10 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
+#include "shared/messages.h"
 
 #include <cstdint>
 #include <ctime>
-
-constexpr ULONG TIMER_SAMPLE = 9;
-constexpr ULONG TIMER_STARTUP = 10;
-constexpr ULONG TIMER_LOGTICK = 11;
 
 constexpr int kLineTextSize = 80; // 79 characters and the NUL
 

@@ -28,3 +28,9 @@ constexpr ULONG UM_LOGBADFONT = UM_FIRST + 5; // 4101: a font without fixed pitc
 constexpr ULONG UM_LOGCLOSED = UM_FIRST + 6; // 4102: close the logging window and free its module
 constexpr ULONG UM_TICKSTART = UM_FIRST + 7; // 4103: start timer 11, mp1 = period in ms
 constexpr ULONG UM_TICKSTOP = UM_FIRST + 8;  // 4104: stop timer 11
+
+// The main window's timers, which the logging module posts (a sample now:
+// TIMER_SAMPLE) and hears (the working-set ticks: TIMER_LOGTICK) too.
+constexpr ULONG TIMER_SAMPLE = 9;
+constexpr ULONG TIMER_STARTUP = 10; // one-shot, at most 2 seconds after the start
+constexpr ULONG TIMER_LOGTICK = 11;
