@@ -390,7 +390,13 @@ ULONG PrfQuerySaveError(char* buffer, ULONG cbBuffer) {
 namespace platform::profile {
 
 bool directoryWritable(const std::string& filePath) {
-    return ::access(directoryOf(filePath).c_str(), W_OK | X_OK) == 0;
+    const std::string dir = directoryOf(filePath);
+    // /usr holds what the package manager installed, and only it changes
+    // what is there: a program installed there keeps even root's settings
+    // in the configuration directory, or removing the package would leave
+    // the profile behind (and every user would start from root's).
+    if (dir == "/usr" || dir.rfind("/usr/", 0) == 0) return false;
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string userDirectory() {

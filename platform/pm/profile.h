@@ -57,7 +57,8 @@ ULONG PrfQuerySaveError(char* buffer, ULONG cbBuffer);
 constexpr unsigned long kProfileMaxBytes = 1024ul * 1024;
 
 namespace platform::profile {
-// Whether new files can be created in the directory that holds filePath.
+// Whether new files can be created in the directory that holds filePath;
+// never in /usr, which is the package manager's.
 bool directoryWritable(const std::string& filePath);
 // The configuration directory, created when missing; empty when there is
 // no such place.

@@ -268,7 +268,8 @@ TEST(ProfileStore, StaleTemporariesGoAtOpeningAndNothingElse) {
         test_support::writeFile(dir.file(r.name), "x");
         aged(dir.file(r.name));
     }
-    test_support::writeFile(dir.file(".Veltrix3.INI.fresh1"), "x"); // younger than this process? no:
+    test_support::writeFile(dir.file(".Veltrix3.INI.fresh1"),
+                            "x"); // younger than this process? no:
     aged(dir.file(".Veltrix3.INI.fresh1"));
     // Not ours, not a regular file, or newer than this process: kept.
     test_support::writeFile(dir.file(".Veltrix3.INI.nobody"), "x");
@@ -428,6 +429,24 @@ TEST(ProfileStore, ReadOnlyDirectory) {
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(test_support::readFile(path), old);
     EXPECT_EQ(test_support::readFile(config + "/veltrix/p.ini"), "[A]\nk=1\nj=2\n");
+}
+
+// A program installed in /usr keeps its profile in the configuration
+// directory even when root runs it and could write beside it: removing the
+// package must not leave a profile behind.
+TEST(ProfileStore, NothingIsWrittenInUsr) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root could write in /usr";
+    const std::string name = "veltrix-profile-test-" + std::to_string(getpid()) + ".ini";
+    const std::string path = "/usr/lib/" + name;
+    const std::string kept = configHome() + "/veltrix/" + name;
+    const HINI h = PrfOpenProfile(0, path.c_str());
+    ASSERT_NE(h, NULLHANDLE);
+    PrfWriteProfileString(h, "A", "k", "v");
+    EXPECT_TRUE(PrfCloseProfile(h));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(readFile(kept), "[A]\nk=v\n");
+    fs::remove(path);
+    fs::remove(kept);
 }
 
 TEST(ProfileStore, VanishedDirectory) {
