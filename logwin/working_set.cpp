@@ -167,6 +167,7 @@ std::string moduleName(ULONG handle) {
 
 void initDialog(HWND dlg) {
     const WsParams& params = workingSet.params;
+    platform::pm::centreOnScreen(dlg);
     WinSendDlgItemMsg(dlg, IDC_WS_SECONDS, SPBM_SETLIMITS, MPFROMLONG(kWsSecondsMax),
                       MPFROMLONG(kWsSecondsMin));
     WinSendDlgItemMsg(dlg, IDC_WS_SECONDS, SPBM_SETCURRENTVALUE, MPFROMLONG(params.seconds), 0);

@@ -193,6 +193,9 @@ LONG dialogUnitsToPixelsY(HWND hwnd, LONG units);
 void setControlFocus(HWND control);
 HWND controlFocus(HWND frame);
 
+// Moves a top-level window (a dialog) to the middle of the screen.
+void centreOnScreen(HWND hwnd);
+
 } // namespace platform::pm
 
 // Loads a dialog (hidden unless its template says WS_VISIBLE), sends
