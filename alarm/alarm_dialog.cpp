@@ -16,14 +16,6 @@ namespace {
 // The broken-down time the spin fields step, normalised after every step.
 struct tm workingCopy {};
 
-void centre(HWND hwnd) {
-    SWP swp;
-    WinQueryWindowPos(hwnd, &swp);
-    const LONG w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    WinSetWindowPos(hwnd, NULLHANDLE, (w - swp.cx) / 2, (h - swp.cy) / 2, 0, 0, SWP_MOVE);
-}
-
 void swapPositions(HWND hwnd, ULONG a, ULONG b) {
     const HWND wa = WinWindowFromID(hwnd, a), wb = WinWindowFromID(hwnd, b);
     SWP pa, pb;
@@ -72,7 +64,7 @@ void enableEvery(HWND hwnd, bool enable) {
 }
 
 void onInitDlg(HWND hwnd) {
-    centre(hwnd);
+    platform::pm::centreOnScreen(hwnd);
     orderDateFields(hwnd);
     setSpinLimits(hwnd, IDC_ALARM_HOUR, 0, 23);
     setSpinLimits(hwnd, IDC_ALARM_MINUTE, 0, 59);

@@ -41,14 +41,6 @@ struct ProcessListState {
 };
 ProcessListState processList;
 
-void centre(HWND hwnd) {
-    SWP swp;
-    WinQueryWindowPos(hwnd, &swp);
-    const LONG w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    WinSetWindowPos(hwnd, NULLHANDLE, (w - swp.cx) / 2, (h - swp.cy) / 2, 0, 0, SWP_MOVE);
-}
-
 // Entries past the first lie beyond SWBLOCK's declared array: copied out.
 SWENTRY switchEntry(LONG index) {
     SWENTRY e;
@@ -169,7 +161,7 @@ void onSelect(HWND hwnd) {
 
 void onInitDlg(HWND hwnd) {
     processList = ProcessListState{};
-    centre(hwnd);
+    platform::pm::centreOnScreen(hwnd);
     takeSwitchList(hwnd);
     takeProcessSnapshot(hwnd);
     WinSendDlgItemMsg(hwnd, IDC_PROCLIST_WINDOWS, LM_SELECTITEM, 0, MPFROMLONG(TRUE));

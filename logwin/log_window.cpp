@@ -1,6 +1,7 @@
 #include "logwin/log_window.h"
 
 #include "logwin/log_text.h"
+#include "logwin/working_set.h"
 #include "platform/clock.h"
 #include "platform/pm/desktop.h"
 #include "platform/pm/dialog.h"
@@ -239,7 +240,7 @@ void moveTo(HWND client, std::size_t top) {
 // --- Entries and the strip ----------------------------------------------------------
 
 void writeEntry() {
-    // The working-set heading countdown starts again (none runs yet).
+    WorkingSet_LogWritten();
     LogAppendLine("");
     const auto [size, free] = LogText_Entry(block());
     LogAppendLine(size.c_str());
@@ -311,6 +312,7 @@ void onCreate(HWND client) {
     setFont(logWindow.strip, p.szFontStatus);
     logWindow.previousStripProc = WinSubclassWindow(logWindow.strip, stripProc);
     view().layoutPending = true;
+    WorkingSet_OnCreate();
 
     p.fLogNow = 1;
     WinPostMsg(p.hwndMain, WM_TIMER, MPFROMLONG(TIMER_SAMPLE), 0);
@@ -321,6 +323,7 @@ void onCreate(HWND client) {
 void onDestroy() {
     LogWinParams& p = block();
     p.hwndProductInfo = NULLHANDLE;
+    WorkingSet_OnDestroy();
     Theseus2_Unbind(logModule.theseus2);
     p.hwndLog = NULLHANDLE;
 }
@@ -329,6 +332,11 @@ void askToClose(HWND client) {
     if (WinMessageBox(HWND_DESKTOP, client, kCloseQuestion, kProductTitle, 0,
                       MB_YESNO | MB_ICONQUESTION) != MBID_YES)
         return;
+    // A collection that runs ends with its results first.
+    if (block().fTheseus2 &&
+        !WinSendMsg(frameControl(FID_MENU), MM_QUERYITEMATTR, MPFROM2SHORT(IDM_WS_STOP, TRUE),
+                    MPFROMSHORT(MIA_DISABLED)))
+        WinSendMsg(client, WM_COMMAND, MPFROMSHORT(IDM_WS_STOP), 0);
     WinPostMsg(block().hwndMain, UM_LOGCLOSED, 0, 0);
 }
 
@@ -456,6 +464,7 @@ void processStatus(HWND client) {
     char date[200] = "", time[200] = "";
     p.pfnFormatDate(date, &local, static_cast<int>(p.fLongDate), p.idDateFormat);
     p.pfnFormatTime(time, &local, 1, p.idTimeFormat);
+    WorkingSet_LogWritten();
     const ProcessReportSink sink{[](const std::string& line) { LogAppendLine(line.c_str()); },
                                  [](const std::string& prefix) { showTitlePrefix(prefix); },
                                  [] { showTitlePrefix(kLogTitlePrefix); }};
@@ -483,12 +492,9 @@ void openPalette(USHORT id) {
     WinSetObjectData(WinQueryObject(object), "OPEN=DEFAULT;");
 }
 
-// The component calls this back; there is nothing it needs to hear.
-void ignoreComponent() {}
-
 template <class F>
 F entry(T2Entry e) {
-    return reinterpret_cast<F>(logModule.theseus2.entries[e]);
+    return Theseus2_Entry<F>(logModule.theseus2, e);
 }
 
 // The one-shot analyses: a handle of the component for the calls of one
@@ -496,8 +502,9 @@ F entry(T2Entry e) {
 void analysis(USHORT id) {
     const LogWinParams& p = block();
     if (!p.fTheseus2 || !logModule.theseus2.ready) return;
-    ULONG handle = entry<PFNT2GETHANDLE0>(T2GetHandle0)(ignoreComponent);
+    ULONG handle = entry<PFNT2GETHANDLE0>(T2GetHandle0)(Theseus2_Callback);
     if (handle == 0) return;
+    WorkingSet_LogWritten();
     const std::time_t now = platform::clock().timeOfDay();
     struct tm local {};
     if (const struct tm* t = std::localtime(&now)) local = *t;
@@ -577,7 +584,9 @@ void carryOut(HWND client, USHORT id) {
     case IDM_TEXT_PALETTE:
     case IDM_BACKGROUND_PALETTE:
     case IDM_FONT_PALETTE: openPalette(id); break;
-    // The working-set collection (385 to 387) is not built here yet.
+    case IDM_WS_PARAMETERS:
+    case IDM_WS_START:
+    case IDM_WS_STOP: WorkingSet_Command(client, id); break;
     default: break;
     }
 }
@@ -732,6 +741,9 @@ MRESULT LogWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PRESPARAMCHANGED: presParamChanged(hwnd, LONGFROMMP(mp1)); break;
     case WM_INITMENU: initMenu(SHORT1FROMMP(mp1)); break;
     case WM_COMMAND: return command(hwnd, SHORT1FROMMP(mp1));
+    case WM_TIMER:
+        if (LONGFROMMP(mp1) == TIMER_LOGTICK) WorkingSet_OnTimer();
+        return 0;
     case HM_QUERY_KEYS_HELP: return IDH_KEYS;
     default: break;
     }

@@ -17,9 +17,6 @@ constexpr ULONG kFailNameSize = 100;
 constexpr const char* kNotFound = "Warning: THESEUS0.DLL not found in LIBPATH.";
 constexpr const char* kMenusRemoved = "Theseus2 menus removed.";
 
-// The component calls this back; there is nothing it needs to hear.
-void ignoreCallback() {}
-
 std::string initialisationWarning(ULONG result, ULONG version) {
     switch (result) {
     case 1: return "There is no THESEUS2.SYS device driver.";
@@ -39,6 +36,8 @@ std::string initialisationWarning(ULONG result, ULONG version) {
 }
 
 } // namespace
+
+void Theseus2_Callback() {}
 
 Theseus2 Theseus2_Bind() {
     Theseus2 t;
@@ -67,7 +66,7 @@ Theseus2 Theseus2_Bind() {
     t.found = true;
     ULONG version = 0;
     const ULONG result =
-        reinterpret_cast<PFNT2INITIALIZE0>(t.entries[T2Initialize0])(&version, ignoreCallback);
+        reinterpret_cast<PFNT2INITIALIZE0>(t.entries[T2Initialize0])(&version, Theseus2_Callback);
     if (result == 0) {
         t.ready = true;
         return t;

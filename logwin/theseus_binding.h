@@ -43,6 +43,15 @@ struct Theseus2 {
     std::string menusRemoved;     // "Theseus2 menus removed." or empty
 };
 
+// An entry point of a bound component, as its type.
+template <class F>
+F Theseus2_Entry(const Theseus2& t, T2Entry e) {
+    return reinterpret_cast<F>(t.entries[e]);
+}
+// The procedure the component is given to call back: there is nothing it
+// needs to hear.
+void Theseus2_Callback();
+
 // The entry point names, in the order they are resolved.
 extern const char* const kT2EntryNames[kT2Entries];
 

@@ -2,6 +2,7 @@
 // and executable of the selected entry below, and the three buttons. The
 // list of executables is never seen (size zero, hidden).
 #include "platform/pm/dialog.h"
+#include "resources/dialog_data.h"
 #include "resources/veltrix_ids.h"
 #include "shared/product.h"
 
@@ -12,12 +13,6 @@ using platform::pm::DialogTemplate;
 
 namespace {
 
-constexpr ULONG kVisible = WS_VISIBLE;
-
-DialogItem item(const char* cls, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT id,
-                const char* text, const char* font = "") {
-    return {cls, kVisible | style, x, y, cx, cy, id, text, font};
-}
 DialogItem label(USHORT id, SHORT x, SHORT y, const char* text) {
     return item(WC_STATIC.name, SS_TEXT | DT_LEFT, x, y, 40, 8, id, text);
 }

@@ -1,6 +1,7 @@
 // The alarm set-up dialog. Spin fields of one group are the same width, so
 // that swapping two of them for a country's date order keeps them apart.
 #include "platform/pm/dialog.h"
+#include "resources/dialog_data.h"
 #include "resources/veltrix_ids.h"
 
 namespace veltrix_resources {
@@ -11,18 +12,13 @@ using platform::pm::DialogTemplate;
 namespace {
 
 constexpr ULONG kVisible = WS_VISIBLE;
-constexpr ULONG kSpin = kVisible | SPBS_MASTER | SPBS_NUMERICONLY | SPBS_READONLY | SPBS_JUSTRIGHT;
 constexpr USHORT kNoId = 0xFFFF;
 
-DialogItem item(const char* cls, ULONG style, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT id,
-                const char* text) {
-    return {cls, kVisible | style, x, y, cx, cy, id, text, {}};
-}
 DialogItem groupBox(USHORT id, SHORT x, SHORT y, SHORT cx, SHORT cy, const char* text) {
     return {WC_STATIC.name, kVisible | SS_GROUPBOX, x, y, cx, cy, id, text, {}};
 }
 DialogItem spin(USHORT id, SHORT x, SHORT y, SHORT cx) {
-    return {WC_SPINBUTTON.name, kSpin | WS_TABSTOP, x, y, cx, 14, id, {}, {}};
+    return {WC_SPINBUTTON.name, kSpinStyle | WS_TABSTOP, x, y, cx, 14, id, {}, {}};
 }
 DialogItem radio(USHORT id, SHORT x, SHORT y, const char* text, ULONG extra = 0) {
     return {WC_BUTTON.name, kVisible | BS_AUTORADIOBUTTON | extra, x, y, 44, 10, id, text, {}};

@@ -3,12 +3,15 @@
 #include "resources/veltlog_resources.h"
 
 #include "platform/pm/accel.h"
+#include "platform/pm/dialog.h"
 #include "platform/pm/help.h"
 #include "platform/pm/input.h"
 #include "platform/pm/resources.h"
 #include "resources/menu_data.h"
 
 namespace veltrix_resources {
+
+platform::pm::DialogTemplate workingSetDialog(); // veltlog_dialog_200.cpp
 
 using platform::pm::MenuTemplateItem;
 
@@ -97,4 +100,6 @@ platform::pm::AccelTable logAccelerators() {
 void registerVeltlogResources(HMODULE hmod) {
     platform::pm::registerMenu(hmod, ID_LOG_WINDOW, veltrix_resources::logMenu());
     platform::pm::registerAccelTable(hmod, ID_LOG_WINDOW, veltrix_resources::logAccelerators());
+    platform::pm::registerDialogTemplate(hmod, IDD_WS_PARAMETERS,
+                                         veltrix_resources::workingSetDialog());
 }

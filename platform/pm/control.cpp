@@ -82,9 +82,9 @@ struct ControlClass {
     PFNWP proc;
 };
 constexpr ControlClass kControlClasses[] = {
-    {"#3", buttonWndProc},      {"#5", staticWndProc},    {"#6", entryFieldWndProc},
-    {"#7", listBoxWndProc},     {"#8", scrollBarWndProc}, {"#10", mleWndProc},
-    {"#32", spinButtonWndProc},
+    {"#2", dropDownListWndProc}, {"#3", buttonWndProc},      {"#5", staticWndProc},
+    {"#6", entryFieldWndProc},   {"#7", listBoxWndProc},     {"#8", scrollBarWndProc},
+    {"#10", mleWndProc},         {"#32", spinButtonWndProc},
 };
 
 } // namespace

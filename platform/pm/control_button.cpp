@@ -58,9 +58,10 @@ void buttonClicked(HWND hwnd) {
     case BS_CHECKBOX:
     case BS_RADIOBUTTON: notifyOwner(hwnd, BN_CLICKED); break;
     default:
-        // Push buttons post their command, as a menu item would.
-        WinPostMsg(notifyTarget(hwnd), WM_COMMAND, MPFROMSHORT(idOf(hwnd)),
-                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        // Push buttons post their command, as a menu item would; a help
+        // button asks for help instead.
+        WinPostMsg(notifyTarget(hwnd), (styleOf(hwnd) & BS_HELP) ? WM_HELP : WM_COMMAND,
+                   MPFROMSHORT(idOf(hwnd)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
         break;
     }
 }

@@ -3,6 +3,11 @@
 // selection changed (the program's LM_SELECTITEM too) and LN_ENTER for a
 // double click on an item or Enter in the list. The keys that move the
 // selection and Enter are the list's own; Esc is the dialog's.
+//
+// A drop-down list is the same list shown as the selected item's text (its
+// window text) with a button; its owner hears CBN_LBSELECT and then
+// CBN_EFCHANGE instead of LN_SELECT. Up and Down move its selection; Enter,
+// the other arrows and letters are the dialog's.
 #include "platform/pm/control.h"
 
 #include "platform/pm/core_state.h"
@@ -25,19 +30,23 @@ struct ListItem {
 
 class ListBox final : public Control {
   public:
-    explicit ListBox(ULONG style)
-        : Control(ControlKind::ListBox), horizontalScrollBar_((style & LS_HORZSCROLL) != 0) {}
+    ListBox(ULONG style, bool dropDown)
+        : Control(dropDown ? ControlKind::DropDownList : ControlKind::ListBox), dropDown(dropDown),
+          horizontalScrollBar_((style & LS_HORZSCROLL) != 0) {}
     void describe(ControlDescription& d) const override {
         d.itemCount = static_cast<LONG>(items.size());
         d.selected = selected;
         d.top = top;
-        d.horizontalScrollBar = horizontalScrollBar_;
+        d.horizontalScrollBar = horizontalScrollBar_ && !dropDown;
     }
-    bool keepsEnter() const override { return true; }
-    bool takesCharacters() const override { return true; }
-    bool takesArrow(USHORT) const override { return true; }
+    bool keepsEnter() const override { return !dropDown; }
+    bool takesCharacters() const override { return !dropDown; }
+    bool takesArrow(USHORT vkey) const override {
+        return !dropDown || vkey == VK_UP || vkey == VK_DOWN;
+    }
     bool has(LONG index) const { return index >= 0 && index < static_cast<LONG>(items.size()); }
 
+    const bool dropDown;
     std::vector<ListItem> items;
     LONG selected = LIT_NONE;
     LONG top = 0;
@@ -60,6 +69,12 @@ int compareFolded(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A drop-down list's field shows the selected item's text.
+void showSelection(HWND hwnd, const ListBox& l) {
+    if (!l.dropDown) return;
+    if (Window* w = findWindow(hwnd)) w->text = l.has(l.selected) ? l.items[l.selected].text : "";
 }
 
 LONG insertItem(HWND hwnd, ListBox& l, LONG at, const char* text) {
@@ -91,6 +106,7 @@ MRESULT deleteItem(HWND hwnd, ListBox& l, LONG index) {
     l.items.erase(l.items.begin() + index);
     if (l.selected == index) l.selected = LIT_NONE;
     if (l.selected > index) --l.selected;
+    showSelection(hwnd, l);
     const LONG count = static_cast<LONG>(l.items.size());
     if (l.top >= count) l.top = std::max<LONG>(0, count - 1);
     state().driver->listItemDeleted(hwnd, index);
@@ -103,6 +119,7 @@ void deleteAll(HWND hwnd, ListBox& l) {
     l.items.clear();
     l.selected = LIT_NONE;
     l.top = 0;
+    showSelection(hwnd, l);
     state().driver->listCleared(hwnd);
     controlChanged(hwnd);
 }
@@ -121,8 +138,14 @@ bool selectItem(HWND hwnd, ListBox& l, LONG index, bool on) {
         next = LIT_NONE;
     if (next == l.selected) return true;
     l.selected = next;
+    showSelection(hwnd, l);
     controlChanged(hwnd);
-    notifyOwner(hwnd, LN_SELECT);
+    if (!l.dropDown) {
+        notifyOwner(hwnd, LN_SELECT);
+        return true;
+    }
+    notifyOwner(hwnd, CBN_LBSELECT);
+    if (findControl(hwnd)) notifyOwner(hwnd, CBN_EFCHANGE);
     return true;
 }
 
@@ -175,12 +198,10 @@ LONG itemAt(HWND hwnd, const ListBox& l, MPARAM mp1) {
     return l.has(index) ? index : LIT_NONE;
 }
 
-} // namespace
-
-MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT listWndProc(bool dropDown, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) {
         const auto* cs = PVOIDFROMMP<const CREATESTRUCT>(mp2);
-        createControl(hwnd, std::make_unique<ListBox>(cs ? cs->flStyle : styleOf(hwnd)));
+        createControl(hwnd, std::make_unique<ListBox>(cs ? cs->flStyle : styleOf(hwnd), dropDown));
         return 0;
     }
     if (auto answer = commonControlMessage(hwnd, msg, mp1, mp2)) return *answer;
@@ -227,11 +248,14 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     case WM_CTLINPUT_ENTER: entered(hwnd, *l, static_cast<LONG>(LONGFROMMP(mp1))); return 0;
     case WM_BUTTON1DOWN: {
+        // A drop-down list's items are chosen in its view's dropped list.
+        if (l->dropDown) return WinDefWindowProc(hwnd, msg, mp1, mp2);
         const LONG index = itemAt(hwnd, *l, mp1);
         if (index != LIT_NONE && isEnabled(hwnd)) selectItem(hwnd, *l, index, true);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_BUTTON1DBLCLK: {
+        if (l->dropDown) return WinDefWindowProc(hwnd, msg, mp1, mp2);
         const LONG index = itemAt(hwnd, *l, mp1);
         if (index != LIT_NONE) entered(hwnd, *l, index);
         return 0;
@@ -239,6 +263,8 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: {
         if (!keyDown(mp1)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
         const USHORT vkey = SHORT2FROMMP(mp2);
+        if (l->dropDown && vkey != VK_UP && vkey != VK_DOWN)
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         if (vkey == VK_NEWLINE || vkey == VK_ENTER) {
             entered(hwnd, *l, LIT_NONE);
             return TRUE;
@@ -248,6 +274,16 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
+}
+
+} // namespace
+
+MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return listWndProc(false, hwnd, msg, mp1, mp2);
+}
+
+MRESULT dropDownListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return listWndProc(true, hwnd, msg, mp1, mp2);
 }
 
 void driverListSelected(HWND list, LONG item) {

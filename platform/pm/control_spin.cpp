@@ -5,6 +5,7 @@
 #include "platform/pm/core_state.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace platform::pm {
 namespace {
@@ -91,9 +92,17 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         spinTo(hwnd, v);
         return TRUE;
     }
-    case SPBM_QUERYVALUE:
-        if (s && mp1) *PVOIDFROMMP<LONG>(mp1) = s->value;
-        return s ? TRUE : FALSE;
+    case SPBM_QUERYVALUE: {
+        if (!s) return FALSE;
+        // With a buffer size the value comes as the text the field shows.
+        if (const USHORT size = SHORT1FROMMP(mp2); size > 0) {
+            if (char* text = PVOIDFROMMP<char>(mp1))
+                std::snprintf(text, size, "%ld", static_cast<long>(s->value));
+        } else if (mp1) {
+            *PVOIDFROMMP<LONG>(mp1) = s->value;
+        }
+        return TRUE;
+    }
     case SPBM_SPINUP:
     case SPBM_SPINDOWN: {
         if (!s) return FALSE;

@@ -29,6 +29,7 @@ struct ControlClassName {
 };
 } // namespace platform::pm
 
+inline constexpr platform::pm::ControlClassName WC_COMBOBOX{"#2"};
 inline constexpr platform::pm::ControlClassName WC_BUTTON{"#3"};
 inline constexpr platform::pm::ControlClassName WC_STATIC{"#5"};
 inline constexpr platform::pm::ControlClassName WC_ENTRYFIELD{"#6"};
@@ -51,6 +52,7 @@ constexpr ULONG BS_AUTOCHECKBOX = 2;
 constexpr ULONG BS_RADIOBUTTON = 3;
 constexpr ULONG BS_AUTORADIOBUTTON = 4;
 constexpr ULONG BS_PRIMARYSTYLES = 0x000F;
+constexpr ULONG BS_HELP = 0x0100;    // a push button that asks for help: WM_HELP, not WM_COMMAND
 constexpr ULONG BS_DEFAULT = 0x0400; // Enter in the dialog presses it
 // The first control of a group (radio buttons are grouped up to the next one).
 constexpr ULONG WS_GROUP = 0x00010000;
@@ -103,7 +105,9 @@ constexpr ULONG SPBS_READONLY = 0x0008; // moved only by its arrows
 constexpr ULONG SPBS_JUSTRIGHT = 0x0040;
 constexpr ULONG SPBM_SPINUP = 0x0205;          // mp1 steps
 constexpr ULONG SPBM_SPINDOWN = 0x0206;        // mp1 steps
-constexpr ULONG SPBM_QUERYVALUE = 0x0207;      // mp1 LONG* out
+constexpr ULONG SPBM_QUERYVALUE = 0x0207;      // mp1 LONG* out; or, with mp2 =
+                                               // MPFROM2SHORT(buffer size, 0) and a size
+                                               // above 0, mp1 a buffer for the value as text
 constexpr ULONG SPBM_SETLIMITS = 0x0209;       // mp1 upper, mp2 lower
 constexpr ULONG SPBM_SETCURRENTVALUE = 0x020B; // mp1 value; FALSE (kept) outside the limits
 constexpr ULONG SPBM_QUERYLIMITS = 0x020C;     // mp1 LONG* upper, mp2 LONG* lower
@@ -137,6 +141,16 @@ constexpr LONG LIT_FIRST = -1;
 constexpr LONG LIT_ERROR = -3;
 constexpr USHORT LN_SELECT = 0x0001; // the selection changed (by the user or LM_SELECTITEM)
 constexpr USHORT LN_ENTER = 0x0005;  // a double click on an item, or Enter in the list
+
+// Drop-down lists: a list box whose selected item shows as the field's text
+// (the window text), with a button that drops the list down. It answers the
+// LM_* messages as a list box does and tells its owner CBN_LBSELECT and
+// then CBN_EFCHANGE whenever the selection (so the text) changed, the
+// program's LM_SELECTITEM too. The other combination box styles are not
+// built.
+constexpr ULONG CBS_DROPDOWNLIST = 0x0004;
+constexpr USHORT CBN_EFCHANGE = 0x0001; // the field's text changed
+constexpr USHORT CBN_LBSELECT = 0x0004; // the selection in the list changed
 
 namespace platform::pm {
 
@@ -179,6 +193,9 @@ LONG dialogUnitsToPixelsY(HWND hwnd, LONG units);
 void setControlFocus(HWND control);
 HWND controlFocus(HWND frame);
 
+// Moves a top-level window (a dialog) to the middle of the screen.
+void centreOnScreen(HWND hwnd);
+
 } // namespace platform::pm
 
 // Loads a dialog (hidden unless its template says WS_VISIBLE), sends
@@ -214,7 +231,8 @@ namespace platform::pm::testing {
 void click(HWND button);                          // push button, check box or radio button
 void spinArrow(HWND spin, bool up);               // one of its own arrows
 void typeText(HWND mle, const std::string& text); // replaces the field's text
-void selectItem(HWND list, LONG item);            // a click on an item
+void selectItem(HWND list, LONG item);            // a click on an item (of a drop-down
+                                                  // list: chosen from the dropped list)
 void enterItem(HWND list, LONG item);             // a double click on an item
 void pressEnter(HWND dialog);
 void pressEscape(HWND dialog);

@@ -372,6 +372,14 @@ HWND controlFocus(HWND frame) {
     return it == focusByFrame().end() || !findWindow(it->second) ? NULLHANDLE : it->second;
 }
 
+void centreOnScreen(HWND hwnd) {
+    SWP swp;
+    if (!WinQueryWindowPos(hwnd, &swp)) return;
+    const LONG w = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    WinSetWindowPos(hwnd, NULLHANDLE, (w - swp.cx) / 2, (h - swp.cy) / 2, 0, 0, SWP_MOVE);
+}
+
 void driverControlFocused(HWND hwnd) {
     const HWND frame = topLevelFrameOf(hwnd);
     if (!frame || !findControl(hwnd)) return;

@@ -158,6 +158,7 @@ enum class ControlKind {
     MultiLineEntry,
     SpinButton,
     ListBox,
+    DropDownList, // a list box shown as its selected item's text and a button
     ScrollBar,
     Bitmap, // a static showing a bitmap at its lower left corner
 };
@@ -168,8 +169,9 @@ enum class TextAlignment { Left, Centre, Right };
 // coordinates of the top-level frame it lies in (origin bottom left, y up,
 // inclusive-exclusive); `visible` when it and every window between it and
 // that frame are visible (the frame's own visibility is the frame's).
-// Fields a kind does not use keep their defaults. A list box's items reach
-// the driver through their own entries; `itemCount` says how many it has.
+// Fields a kind does not use keep their defaults. A list box's items (and
+// a drop-down list's) reach the driver through their own entries;
+// `itemCount` says how many it has.
 struct ControlDescription {
     HWND hwnd = 0;
     HWND frame = 0; // NULLHANDLE: in no top-level frame, shown nowhere
@@ -195,8 +197,8 @@ struct ControlDescription {
     bool horizontalScrollBar = false;              // multi-line fields, list boxes
     ULONG textLimit = 0;                           // fields: the user's typing, in bytes; 0: none
     LONG value = 0, lower = 0, upper = 0;          // spin buttons
-    LONG itemCount = 0;                            // list boxes
-    LONG selected = -1;                            // list boxes: the selected item, or -1
+    LONG itemCount = 0;                            // list boxes, drop-down lists
+    LONG selected = -1;                            // the same: the selected item, or -1
     LONG top = 0;                                  // list boxes: the item asked for at the top
     // Scroll bars: value is the position, lower and upper the range; the
     // thumb shows thumbVisible out of thumbTotal (0 of 0: no size given).
@@ -205,7 +207,7 @@ struct ControlDescription {
     // Its procedure paints it on the frame's canvas, as a client is painted
     // (a text whose procedure was subclassed): no view of its own shows it.
     bool paintsItself = false;
-    SharedBitmap bitmap;                           // bitmap statics: what it shows, or none
+    SharedBitmap bitmap; // bitmap statics: what it shows, or none
 
     bool operator==(const ControlDescription&) const = default;
 };

@@ -15,6 +15,7 @@
 #include "platform/pm/scrollbar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -206,6 +207,10 @@ class QtControls::KeyFilter final : public QObject {
         case ControlKind::EntryField:
         case ControlKind::MultiLineEntry:
         case ControlKind::ListBox: return false;
+        case ControlKind::DropDownList:
+            // Up and Down choose in it (Qt's own, which tells us as a
+            // choice); the other arrows and letters move in the dialog.
+            return (arrow && k != Qt::Key_Up && k != Qt::Key_Down) || printable;
         case ControlKind::SpinButton:
             // Its value is stepped by the box itself (through our queue).
             return d.readOnly && ((arrow && k != Qt::Key_Up && k != Qt::Key_Down) || printable);
@@ -328,6 +333,18 @@ QWidget* QtControls::makeWidget(const ControlDescription& d, QWidget* parent) {
         return bar;
     }
     case ControlKind::Bitmap: return qtMakeBitmapWidget(parent);
+    case ControlKind::DropDownList: {
+        auto* c = new QComboBox(parent);
+        c->setEditable(false);
+        // The user's choice (in the dropped list or by Up and Down) is
+        // posted; the box shows it at once, and the list's state follows.
+        QObject::connect(c, &QComboBox::activated, [this, hwnd](int index) {
+            auto it = views_.find(hwnd);
+            if (it == views_.end() || it->second->applying || index < 0) return;
+            driverListSelected(hwnd, index);
+        });
+        return c;
+    }
     case ControlKind::ListBox: {
         auto* l = new QListWidget(parent);
         l->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -440,6 +457,9 @@ void QtControls::apply(HWND, View& v) {
         bar->setPageStep(static_cast<int>(std::min<long long>(page, 1 << 30)));
         if (!bar->isSliderDown() && bar->value() != d.value)
             bar->setValue(static_cast<int>(d.value));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (combo->currentIndex() != d.selected)
+            combo->setCurrentIndex(d.selected < combo->count() ? static_cast<int>(d.selected) : -1);
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
         if (selectedRow(*list) != d.selected) {
             if (d.selected == LIT_NONE) {
@@ -519,32 +539,35 @@ void QtControls::destroyed(HWND hwnd) {
 void QtControls::itemInserted(HWND hwnd, LONG index, const std::string& text) {
     auto it = views_.find(hwnd);
     if (it == views_.end()) return;
-    if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data())) {
-        it->second->applying = true;
+    it->second->applying = true;
+    if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data()))
         list->insertItem(index, local(text));
-        it->second->applying = false;
-    }
+    else if (auto* combo = qobject_cast<QComboBox*>(it->second->widget.data()))
+        combo->insertItem(index, local(text));
+    it->second->applying = false;
 }
 
 void QtControls::itemDeleted(HWND hwnd, LONG index) {
     auto it = views_.find(hwnd);
     if (it == views_.end()) return;
-    if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data())) {
-        it->second->applying = true;
+    it->second->applying = true;
+    if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data()))
         delete list->takeItem(index);
-        it->second->applying = false;
-    }
+    else if (auto* combo = qobject_cast<QComboBox*>(it->second->widget.data()))
+        combo->removeItem(index);
+    it->second->applying = false;
 }
 
 void QtControls::cleared(HWND hwnd) {
     auto it = views_.find(hwnd);
     if (it == views_.end()) return;
-    if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data())) {
-        it->second->applying = true;
+    it->second->applying = true;
+    if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data()))
         list->clear();
-        it->second->top = -1;
-        it->second->applying = false;
-    }
+    else if (auto* combo = qobject_cast<QComboBox*>(it->second->widget.data()))
+        combo->clear();
+    it->second->top = -1;
+    it->second->applying = false;
 }
 
 void QtControls::focused(HWND hwnd) {

@@ -1,5 +1,6 @@
 #include "tests/harness/pm_harness.h"
 
+#include "platform/pm/dialog.h"
 #include "platform/pm/responder.h"
 
 #include <sstream>
@@ -179,6 +180,26 @@ void PmTest::runFor(std::uint64_t ms) {
     const std::uint64_t now = clock_.millisecondsSinceBoot();
     if (end > now) clock_.advance(end - now);
     dispatchPending();
+}
+
+} // namespace testing_pm
+
+namespace testing_pm {
+
+void runDialogScript(std::vector<DialogAct> acts, const std::function<void()>& open,
+                     ULONG leftOpen) {
+    std::size_t next = 0;
+    platform::pm::testing::setDialogIdleHook([&](HWND dlg) {
+        if (next < acts.size()) {
+            acts[next++](dlg);
+        } else {
+            ADD_FAILURE() << "the dialog is still open after the script";
+            WinDismissDlg(dlg, leftOpen);
+        }
+    });
+    open();
+    platform::pm::testing::setDialogIdleHook(nullptr);
+    EXPECT_EQ(next, acts.size()) << "the dialog ended before the script did";
 }
 
 } // namespace testing_pm

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -91,6 +92,14 @@ constexpr auto Posted = RecordedMessage::Kind::Posted;
 ::testing::AssertionResult sequenceMatches(const std::vector<RecordedMessage>& recorded,
                                            const std::vector<Expect>& expected,
                                            const std::vector<ULONG>& only = {});
+
+// The user of modal dialogs: `open` runs them, and each time one waits for
+// the user the next act runs (the last act ends it). A dialog still open
+// after the acts fails the test and ends with `leftOpen`; so does a script
+// whose dialogs ended before every act ran.
+using DialogAct = std::function<void(HWND dialog)>;
+void runDialogScript(std::vector<DialogAct> acts, const std::function<void()>& open,
+                     ULONG leftOpen);
 
 class PmTest : public ::testing::Test {
   protected:

@@ -1,15 +1,19 @@
 // The logging window on the test driver: CreateWin with the program's
 // record, entries as the sampler asks for them, the view, fonts, the strip,
-// closing, and Save, Copy and Clear byte for byte.
+// closing, Save, Copy and Clear byte for byte, and the working-set
+// collection over the real analysis component on virtual time.
 #include "logwin/log_window.h"
 
 #include "logwin/log_text.h"
+#include "logwin/working_set.h"
 #include "monitor/format/format.h"
 #include "platform/pm/clipboard.h"
+#include "platform/pm/dialog.h"
 #include "platform/pm/file_dialog.h"
 #include "platform/pm/input.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/presparam.h"
+#include "resources/menu_data.h"
 #include "resources/veltlog_ids.h"
 #include "shared/messages.h"
 #include "shared/product.h"
@@ -17,9 +21,15 @@
 #include "tests/support/log_stub.h"
 #include "tests/support/temp_dir.h"
 
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern "C" void CreateWin(LogWinParams* block);
 
@@ -29,8 +39,17 @@ namespace {
 
 // What the main window heard from the logging window.
 std::vector<std::pair<ULONG, MPARAM>> mainHeard;
+const LogWinParams* mainBlock = nullptr;
 MRESULT mainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    // Timer 11 runs as the main program runs it, for the logging window.
+    if (msg == WM_TIMER && LONGFROMMP(mp1) == TIMER_LOGTICK) {
+        if (mainBlock && mainBlock->hwndLog) WinPostMsg(mainBlock->hwndLog, msg, mp1, mp2);
+        return 0;
+    }
     if (msg == WM_TIMER || msg == WM_COMMAND || msg >= WM_USER) mainHeard.emplace_back(msg, mp1);
+    if (msg == UM_TICKSTART)
+        WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, TIMER_LOGTICK, LONGFROMMP(mp1));
+    if (msg == UM_TICKSTOP) WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, TIMER_LOGTICK);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -43,6 +62,8 @@ class LogWindowTest : public PmTest {
         // No analysis component: a file of its name that is no library.
         fakes::useLogStub(fakes::LogStub::Absent);
         mainHeard.clear();
+        mainBlock = &p_;
+        workingSet = WorkingSetState{}; // as a fresh load of the module has it
         ASSERT_TRUE(WinRegisterClass(hab_, "Main", mainProc, 0, 0));
         ULONG flags = FCF_BORDER;
         mainFrame_ =
@@ -402,6 +423,282 @@ TEST_F(LogWindowTest, WithTheComponentTheAnalysesWriteTheirReports) {
                          [&](const std::string& l) { return l.find(title) != std::string::npos; }),
             all.end())
             << title;
+}
+
+} // namespace
+
+namespace {
+
+namespace pmt = platform::pm::testing;
+using Act = DialogAct;
+
+// A process of ours that only waits, to be collected and to go away.
+struct Sleeper {
+    pid_t pid = fork();
+    Sleeper() {
+        if (pid == 0)
+            for (;;)
+                pause();
+    }
+    ~Sleeper() { end(); }
+    void end() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+};
+
+// Counts the component's stop calls on their way to it.
+int stops = 0;
+int releases = 0;
+PFN realStop = nullptr;
+PFN realRelease = nullptr;
+ULONG countedStop(ULONG* state, ULONG one, ULONG* a, ULONG* b, ULONG* c, ULONG* d) {
+    ++stops;
+    return reinterpret_cast<PFNT2WSSTOP>(realStop)(state, one, a, b, c, d);
+}
+ULONG countedRelease(ULONG* handle) {
+    ++releases;
+    return reinterpret_cast<PFNT2RELEASEHANDLE0>(realRelease)(handle);
+}
+
+class WorkingSetTest : public LogWindowTest {
+  protected:
+    void SetUp() override {
+        LogWindowTest::SetUp();
+        fakes::useLogStub(fakes::LogStub::Real);
+        using namespace veltrix_resources;
+        // The main window's items, all disabled until the logging window says.
+        p_.hwndMainMenu = platform::pm::createMenuFromTemplate(
+            main_,
+            {{disabled(submenu(IDM_THESEUS2, "~Theseus2",
+                               {submenu(IDM_WORKING_SET, "~Working Set",
+                                        {disabled(text(IDM_WS_PARAMETERS, "~Set parameters")),
+                                         disabled(text(IDM_WS_START, "S~tart")),
+                                         disabled(text(IDM_WS_STOP, "St~op"))})}))}},
+            0);
+        open();
+        if (!p_.fTheseus2) GTEST_SKIP() << "the analysis component did not start here";
+        sizeTo(20);
+    }
+    // The states of 385, 386 and 387 ("E" enabled, "-" disabled) in the
+    // window's menu; the main window's must be the same.
+    std::string items() {
+        std::string own, main;
+        for (USHORT id : {IDM_WS_PARAMETERS, IDM_WS_START, IDM_WS_STOP}) {
+            const auto state = [id](HWND menu) {
+                return WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
+                                  MPFROMSHORT(MIA_DISABLED))
+                           ? '-'
+                           : 'E';
+            };
+            own += state(WinWindowFromID(frame_, FID_MENU));
+            main += state(p_.hwndMainMenu);
+        }
+        EXPECT_EQ(own, main) << "the main window's menu differs";
+        return own;
+    }
+    // Set parameters, with one act each time the dialog waits for the user.
+    void setParameters(std::vector<Act> acts) {
+        runDialogScript(
+            std::move(acts), [this] { command(IDM_WS_PARAMETERS); }, FALSE);
+    }
+    static Act choose(pid_t pid) {
+        return [pid](HWND dlg) {
+            const auto& list = workingSet.processes;
+            const auto at = std::find_if(list.begin(), list.end(), [pid](const WsProcessEntry& e) {
+                return e.pid == static_cast<ULONG>(pid);
+            });
+            ASSERT_NE(at, list.end()) << "the process is not listed";
+            pmt::selectItem(WinWindowFromID(dlg, IDC_WS_PROCESS),
+                            static_cast<LONG>(at - list.begin()));
+        };
+    }
+    static Act press(USHORT id) {
+        return [id](HWND dlg) { pmt::click(WinWindowFromID(dlg, id)); };
+    }
+    static std::string textOf(HWND dlg, USHORT id) {
+        char text[256] = "";
+        WinQueryDlgItemText(dlg, id, sizeof text, text);
+        return text;
+    }
+    static LONG spin(HWND dlg, USHORT id) { return pmt::spinValue(WinWindowFromID(dlg, id)); }
+    std::vector<ULONG> ticksHeard() const {
+        std::vector<ULONG> out;
+        for (const auto& [msg, mp1] : mainHeard)
+            if (msg == UM_TICKSTART || msg == UM_TICKSTOP)
+                out.push_back(msg == UM_TICKSTART ? static_cast<ULONG>(mp1) : 0);
+        return out;
+    }
+    // The tick lines of a process collection with the extended calls.
+    static bool isRow(const std::string& l) {
+        static const std::regex row(R"(^.{15}( +\d+){6}$)");
+        return std::regex_match(l, row);
+    }
+    std::size_t find(const std::string& part) const {
+        const std::vector<std::string> all = lines();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].find(part) != std::string::npos) return i;
+        return std::string::npos;
+    }
+};
+
+TEST_F(WorkingSetTest, TheDialogShowsTheParametersAndCancelKeepsThem) {
+    EXPECT_EQ(items(), "E--");
+    Sleeper sleeper;
+    std::string name;
+    setParameters({
+        [&](HWND dlg) {
+            EXPECT_EQ(items(), "---") << "Set parameters waits for the dialog";
+            LONG upper = 0, lower = 0;
+            WinSendDlgItemMsg(dlg, IDC_WS_SECONDS, SPBM_QUERYLIMITS, MPFROMP(&upper),
+                              MPFROMP(&lower));
+            EXPECT_EQ(lower, 1);
+            EXPECT_EQ(upper, 65);
+            WinSendDlgItemMsg(dlg, IDC_WS_INTERVALS, SPBM_QUERYLIMITS, MPFROMP(&upper),
+                              MPFROMP(&lower));
+            EXPECT_EQ(lower, 2);
+            EXPECT_EQ(upper, 100);
+            EXPECT_EQ(spin(dlg, IDC_WS_SECONDS), 5);
+            EXPECT_EQ(spin(dlg, IDC_WS_INTERVALS), 12);
+            EXPECT_TRUE(pmt::isChecked(WinWindowFromID(dlg, IDC_WS_START_NOW)));
+            EXPECT_EQ(textOf(dlg, IDC_WS_PROCESS), "Entire System");
+            EXPECT_EQ(textOf(dlg, IDC_WS_PID), "Pid=0");
+            WinSendDlgItemMsg(dlg, IDC_WS_INTERVALS, SPBM_SETCURRENTVALUE, MPFROMLONG(40), 0);
+            choose(sleeper.pid)(dlg);
+        },
+        [&](HWND dlg) {
+            EXPECT_EQ(textOf(dlg, IDC_WS_PID), "Pid=" + std::to_string(sleeper.pid));
+            name = textOf(dlg, IDC_WS_PROCESS);
+            EXPECT_FALSE(name.empty()) << "the program's own name";
+            press(DID_CANCEL)(dlg);
+        },
+    });
+    EXPECT_EQ(items(), "E--");
+    const WsParams& kept = workingSet.params;
+    EXPECT_EQ(kept.intervals, 12u);
+    EXPECT_EQ(kept.pid, 0u);
+    EXPECT_EQ(kept.processName, "") << "the name goes back with the process";
+    EXPECT_FALSE(workingSet.collection.running());
+
+    // Spin texts beyond the limits are clamped; Ok without Start immediately
+    // only offers Start.
+    setParameters({
+        [&](HWND dlg) {
+            for (USHORT id : {IDC_WS_SECONDS, IDC_WS_INTERVALS})
+                WinSendDlgItemMsg(dlg, id, SPBM_SETLIMITS, MPFROMLONG(200), MPFROMLONG(0));
+            WinSendDlgItemMsg(dlg, IDC_WS_SECONDS, SPBM_SETCURRENTVALUE, MPFROMLONG(200), 0);
+            WinSendDlgItemMsg(dlg, IDC_WS_INTERVALS, SPBM_SETCURRENTVALUE, MPFROMLONG(0), 0);
+            choose(sleeper.pid)(dlg);
+            press(IDC_WS_START_NOW)(dlg);
+        },
+        press(DID_OK),
+    });
+    EXPECT_EQ(kept.seconds, 65u);
+    EXPECT_EQ(kept.intervals, 2u);
+    EXPECT_EQ(kept.pid, static_cast<ULONG>(sleeper.pid));
+    EXPECT_EQ(kept.processName, name);
+    EXPECT_FALSE(kept.startImmediately);
+    EXPECT_EQ(items(), "-E-");
+    EXPECT_FALSE(workingSet.collection.running());
+    EXPECT_TRUE(ticksHeard().empty());
+
+    // A process gone before Start is refused with a box; nothing changes.
+    sleeper.end();
+    boxes_.expect(kProductTitle, "The requested process was not found as an active process.",
+                  MB_OK | MB_ERROR, MBID_OK);
+    const std::size_t before = lines().size();
+    command(IDM_WS_START);
+    EXPECT_EQ(items(), "-E-");
+    EXPECT_EQ(lines().size(), before);
+    EXPECT_TRUE(ticksHeard().empty());
+}
+
+TEST_F(WorkingSetTest, AProcessIsCollectedTickByTickUntilStop) {
+    Sleeper sleeper;
+    setParameters({choose(sleeper.pid), press(DID_OK)});
+    EXPECT_EQ(items(), "--E") << "Start immediately started it";
+    EXPECT_EQ(ticksHeard(), (std::vector<ULONG>{5000}));
+    const std::string& name = workingSet.params.processName;
+    EXPECT_NE(find(" Working Set for " + name), std::string::npos);
+    EXPECT_NE(find("  PID= " + std::to_string(sleeper.pid) +
+                   ", Interval = 5s, Working Set = 12 intervals."),
+              std::string::npos);
+
+    // Twelve ticks: a heading every ten rows; an entry between two ticks
+    // brings the heading back at the next.
+    runFor(12 * 5000);
+    entry(20 * 1024 * 1024);
+    runFor(5000);
+    std::vector<std::size_t> block; // rows under each heading
+    for (const std::string& l : lines()) {
+        if (l.find("------- Process Memory ------") != std::string::npos) block.push_back(0);
+        if (isRow(l)) ++block.back();
+    }
+    EXPECT_EQ(block, (std::vector<std::size_t>{10, 2, 1}));
+
+    // Stop: the results, Set parameters again, and no more ticks.
+    command(IDM_WS_STOP);
+    EXPECT_EQ(items(), "E--");
+    EXPECT_EQ(ticksHeard(), (std::vector<ULONG>{5000, 0}));
+    const std::size_t results = find(" Working Set final results for " + name +
+                                     " (PID= " + std::to_string(sleeper.pid) + "):");
+    ASSERT_NE(results, std::string::npos);
+    EXPECT_EQ(lines()[results + 1], std::string(lines()[results].size(), '-'));
+    EXPECT_EQ(lines()[results + 2], " Number of collection cycles: 13 ( 65 sec)");
+    EXPECT_EQ(lines()[results + 3],
+              "                                Process         DLL       Total");
+    EXPECT_EQ(lines()[results + 6].rfind(" Recommended memory         : ", 0), 0u);
+    const std::size_t written = lines().size();
+    runFor(3 * 5000);
+    EXPECT_EQ(lines().size(), written);
+}
+
+TEST_F(WorkingSetTest, AProcessThatEndsEndsTheCollection) {
+    Sleeper sleeper;
+    const pid_t pid = sleeper.pid;
+    setParameters({choose(pid), press(DID_OK)});
+    runFor(5000);
+    sleeper.end();
+    runFor(5000);
+    EXPECT_EQ(items(), "E--");
+    EXPECT_FALSE(workingSet.collection.running());
+    EXPECT_EQ(ticksHeard(), (std::vector<ULONG>{5000, 0}));
+    const std::vector<std::string> all = lines();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[all.size() - 2], "");
+    const std::string gone = " Process with PID " + std::to_string(pid) + " does no longer exist.";
+    EXPECT_TRUE(all.back().ends_with(gone) && all.back().size() > gone.size() + 14) << all.back();
+}
+
+TEST_F(WorkingSetTest, ClosingStopsWithResultsDestroyingWithout) {
+    setParameters({press(DID_OK)}); // the entire system
+    runFor(5000);
+    EXPECT_NE(find(" Working Set for Entire System (PID= 0):"), std::string::npos);
+    boxes_.expect(kProductTitle, "Are you sure you want to close Logging window?",
+                  MB_YESNO | MB_ICONQUESTION, MBID_YES);
+    mainHeard.clear();
+    command(IDM_EXIT);
+    EXPECT_NE(find(" Working Set final results for Entire System (PID= 0):"), std::string::npos);
+    EXPECT_EQ(mainHeard,
+              (std::vector<std::pair<ULONG, MPARAM>>{{UM_TICKSTOP, 0}, {UM_LOGCLOSED, 0}}));
+
+    // Started again and the window destroyed: the collection is stopped and
+    // its handle given back, and nothing is written.
+    Theseus2& t = logModule.theseus2;
+    realStop = std::exchange(t.entries[T2WSStop], reinterpret_cast<PFN>(countedStop));
+    realRelease = std::exchange(t.entries[T2ReleaseHandle0], reinterpret_cast<PFN>(countedRelease));
+    setParameters({press(DID_OK)});
+    ASSERT_TRUE(workingSet.collection.running());
+    stops = releases = 0;
+    mainHeard.clear();
+    const std::size_t written = lines().size();
+    WinDestroyWindow(frame_);
+    EXPECT_EQ(std::make_pair(stops, releases), std::make_pair(1, 1));
+    EXPECT_EQ(lines().size(), written);
+    dispatchPending();
+    EXPECT_EQ(ticksHeard(), (std::vector<ULONG>{0})) << "timer 11 is stopped";
 }
 
 } // namespace

@@ -355,6 +355,13 @@ TEST_F(DialogTest, SpinFieldLimitsValuesAndArrows) {
     driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_DOWN));
     dispatchPending();
     EXPECT_EQ(pmt::spinValue(spin), 11);
+
+    // With a buffer size the value comes as text, cut to the buffer.
+    char text[8] = "xxxxxxx";
+    EXPECT_TRUE(WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(text), MPFROM2SHORT(sizeof text, 0)));
+    EXPECT_STREQ(text, "11");
+    EXPECT_TRUE(WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(text), MPFROM2SHORT(2, 0)));
+    EXPECT_STREQ(text, "1");
     WinDestroyWindow(dlg);
 }
 

@@ -263,3 +263,124 @@ TEST_F(ListBoxTest, TheUserSelectsAndEnters) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr USHORT kDropDown = 201;
+
+// A drop-down list is the list box's record shown as one field: what its
+// owner hears, the text it shows and whose keys are whose.
+class DropDownListTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        heard.clear();
+        commands.clear();
+        DialogTemplate d;
+        d.title = "Drop-down";
+        d.cx = 160;
+        d.cy = 60;
+        d.items = {
+            {WC_COMBOBOX.name,
+             WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST,
+             4,
+             30,
+             120,
+             14,
+             kDropDown,
+             {},
+             {}},
+            {WC_BUTTON.name,
+             WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT,
+             4,
+             4,
+             40,
+             12,
+             DID_OK,
+             "Ok",
+             {}},
+        };
+        platform::pm::registerDialogTemplate(kModule, kDialog, d);
+        dlg_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, dropDownDlgProc, kModule, kDialog, nullptr);
+        ASSERT_NE(dlg_, NULLHANDLE);
+        box_ = WinWindowFromID(dlg_, kDropDown);
+        for (const char* t : {"Entire System", "init", "bash"})
+            WinSendMsg(box_, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(t));
+    }
+    void TearDown() override {
+        WinDestroyWindow(dlg_);
+        platform::pm::forgetModuleDialogs(kModule);
+        PmTest::TearDown();
+    }
+    static MRESULT dropDownDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kDropDown) {
+            const auto sel =
+                static_cast<LONG>(WinSendMsg(HWNDFROMMP(mp2), LM_QUERYSELECTION,
+                                             MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), 0));
+            heard.push_back({SHORT2FROMMP(mp1), sel});
+        }
+        if (msg == WM_COMMAND) commands.push_back(SHORT1FROMMP(mp1));
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
+    std::string text() const {
+        char t[64] = "";
+        WinQueryWindowText(box_, sizeof t, t);
+        return t;
+    }
+    std::vector<USHORT> codes() const {
+        std::vector<USHORT> out;
+        for (const Heard& h : heard)
+            out.push_back(h.code);
+        return out;
+    }
+
+    HWND dlg_ = NULLHANDLE;
+    HWND box_ = NULLHANDLE;
+};
+
+TEST_F(DropDownListTest, TheSelectionIsTheFieldsTextAndTheOwnerHearsBothNotices) {
+    const platform::pm::ShownControl* shown = driver_->control(box_);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->description.kind, platform::pm::ControlKind::DropDownList);
+    EXPECT_EQ(shown->items, (std::vector<std::string>{"Entire System", "init", "bash"}));
+    EXPECT_EQ(text(), "");
+
+    // The program's choice and the user's alike: the list's notice, then the field's.
+    WinSendMsg(box_, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CBN_LBSELECT, CBN_EFCHANGE}));
+    EXPECT_EQ(heard[1].selection, 1);
+    EXPECT_EQ(text(), "init");
+    pmt::selectItem(box_, 2);
+    pmt::selectItem(box_, 2); // the same again: no change, nothing told
+    dispatchPending();
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[3].selection, 2);
+    EXPECT_EQ(text(), "bash");
+    EXPECT_EQ(driver_->control(box_)->description.text, "bash") << "the view shows it";
+
+    // An item inserted before it keeps the text; the selected one deleted empties it.
+    heard.clear();
+    WinSendMsg(box_, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("first"));
+    EXPECT_EQ(text(), "bash");
+    WinSendMsg(box_, LM_DELETEITEM, MPFROMSHORT(3), 0);
+    EXPECT_EQ(text(), "");
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(DropDownListTest, UpAndDownChooseEnterIsTheDialogs) {
+    WinShowWindow(dlg_, TRUE); // Enter presses only a button that shows
+    WinSendMsg(box_, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+    heard.clear();
+    WinSetFocus(HWND_DESKTOP, box_);
+    platform::pm::setControlFocus(box_);
+    driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_DOWN));
+    dispatchPending();
+    EXPECT_EQ(text(), "init");
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CBN_LBSELECT, CBN_EFCHANGE}));
+    driver_->typeKey(platform::pm::NullDriver::virtualKey(VK_NEWLINE));
+    dispatchPending();
+    EXPECT_EQ(commands, (std::vector<USHORT>{DID_OK})) << "Enter pressed the default button";
+    EXPECT_EQ(heard.size(), 2u) << "no notice of the list's own for Enter";
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,36 @@ TEST_F(QtDialogTest, ListBoxWidgetFollowsTheListAndTheUsersChoice) {
 
     WinSendMsg(hwnd, LM_DELETEALL, 0, 0);
     EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(QtDialogTest, DropDownListWidgetFollowsTheListAndTheUsersChoice) {
+    const HWND hwnd = WinCreateWindow(dlg_, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWNLIST, 130, 70,
+                                      80, 20, dlg_, HWND_TOP, 19, nullptr, nullptr);
+    auto* box = qobject_cast<QComboBox*>(widgetOf(frame_, hwnd));
+    ASSERT_NE(box, nullptr);
+    for (const char* t : {"Entire System", "init", "bash"})
+        WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(t));
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentIndex(), -1) << "nothing chosen yet, whatever Qt would pick";
+    WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
+    EXPECT_EQ(box->currentText(), "init");
+
+    // The user steps down in the box, then Esc is the dialog's.
+    heard.clear();
+    const ULONG result = runModal({
+        [&] { key(box, Qt::Key_Down); },
+        [&] { key(box, Qt::Key_Escape); },
+    });
+    EXPECT_EQ(result, DID_CANCEL);
+    char text[32] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    EXPECT_STREQ(text, "bash");
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].code, CBN_LBSELECT);
+    EXPECT_EQ(heard[1].code, CBN_EFCHANGE);
+    EXPECT_EQ(heard[2].id, DID_CANCEL);
+    WinSendMsg(hwnd, LM_DELETEALL, 0, 0);
+    EXPECT_EQ(box->count(), 0);
 }
 
 TEST_F(QtDialogTest, UserActionsComeBackAsNotificationsAndEnterEndsIt) {
