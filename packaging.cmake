@@ -30,14 +30,25 @@ string(TIMESTAMP VELTRIX_DATE "%Y-%m-%d" UTC)
 configure_file(${desktop}/Veltrix3.1.in ${CMAKE_BINARY_DIR}/Veltrix3.1 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/Veltrix3.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# cpack -G DEB: a package for Debian 12.
+# cpack -G DEB: a package for Debian 12; resources/desktop/debian_package.cmake
+# adds what Debian expects beyond the installed files.
 set(CPACK_PACKAGE_NAME veltrix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Veltrix developers <veltrix@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Watch the swap file and the drives in a small desktop strip")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Veltrix3 shows the size of the swap file SWAPPER.DAT and the free space of
+its drive in a small borderless strip parked on the desktop. A larger display
+adds the elapsed time, the number of processes and threads, and one line per
+drive. It can beep when the swap file changes size, has an alarm clock, a
+process list and a logging window that records every change of the swap file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${desktop}/debian_package.cmake)
+set(CPACK_VELTRIX_COPYRIGHT ${desktop}/copyright)
+set(CPACK_VELTRIX_PRIVATE_DIR ${VELTRIX_PRIVATE_DIR})
+set(CPACK_VELTRIX_PROGRAM Veltrix3)
+set(CPACK_VELTRIX_STRIP ${CMAKE_STRIP})
 # The tones are played through ALSA, loaded at the first one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libasound2)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
