@@ -183,7 +183,10 @@ wait_for 10 sh -c "! xwininfo -id $alarm 2>/dev/null | grep -q 'Map State: IsVie
 read -r x y w h < <(place "$strip")
 xdotool mousemove $((x + 5)) $((y + 5)) mousedown 1
 for p in 1800 1400 1000 600 200 100; do xdotool mousemove $p 600; sleep 0.05; done
-sleep 0.3
+# (On a loaded machine the motions arrive late: the button goes up only
+# once the strip has followed them.)
+followed() { read -r nx _ _ _ < <(place "$strip"); [ "$nx" -lt 200 ]; }
+wait_for 10 followed || fail "the strip did not follow the drag: $(place "$strip")"
 xdotool mouseup 1
 in_left_corner() { read -r nx ny nw nh < <(place "$strip"); [ "$nx" -eq 0 ] && [ $((ny + nh)) -eq 728 ]; }
 wait_for 10 in_left_corner || fail "the drop on the left monitor did not snap above its panel: $(place "$strip")"
