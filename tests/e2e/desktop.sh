@@ -3,10 +3,10 @@
 # with xrandr --setmonitor), with a panel along the bottom of the left one,
 # the primary: a first start puts it in the primary's bottom right corner
 # above the panel; it floats on top, is on every workspace and keeps its
-# task list entry; the alarm window stays above it while it rings; attached
-# to a corner it snaps into the corners of the monitor it is dropped on,
-# above the panel there; a drive line shows its tool tip; every window
-# carries the program's icon.
+# task list entry, and stops floating when that is switched off; the alarm
+# window stays above it while it rings; attached to a corner it snaps into
+# the corners of the monitor it is dropped on, above the panel there; a
+# drive line shows its tool tip; every window carries the program's icon.
 . "$(dirname "$0")/lib.sh"
 bin_dir=$1
 
@@ -122,6 +122,21 @@ has_icon "$dialog" || fail "the alarm dialog has no icon"
 xdotool windowactivate --sync "$dialog" key Escape
 wait_for 10 sh -c "! xwininfo -id $dialog 2>/dev/null | grep -q 'Map State: IsViewable'" ||
   fail "Esc did not end the dialog"
+
+# Float on top switched off from the menu (Options, Position): the window
+# manager is told at the next sample.
+xdotool mousemove $((x + 5)) $((y + 5)) click 1
+sleep 0.5
+wait_for 20 opened || fail "Shift+F10 opened no menu the second time"
+xdotool key o
+sleep 0.3
+xdotool key p
+sleep 0.3
+xdotool key f
+sleep 0.3
+xdotool key Escape Escape Escape
+wait_for 10 sh -c "! xprop -id $strip _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" ||
+  fail "switched off, Float on top kept _NET_WM_STATE_ABOVE: $(states "$strip")"
 kill -TERM $pid
 wait_for 20 sh -c "! kill -0 $pid" || fail "SIGTERM did not end the first run"
 
