@@ -400,8 +400,14 @@ std::vector<std::uint32_t> cardinals(const PropertyReply& reply) {
 class StrutWatch final : public QAbstractNativeEventFilter {
   public:
     StrutWatch(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {
-        for (const char* name : {"_NET_CLIENT_LIST", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP"})
-            watched_.push_back(internAtom(c, name, true));
+        // Made when missing, as a window manager or panel starting later
+        // would make them: none is ever taken for absent.
+        clientList_ = internAtom(c, "_NET_CLIENT_LIST", true);
+        currentDesktop_ = internAtom(c, "_NET_CURRENT_DESKTOP", true);
+        watched_ = {clientList_, currentDesktop_, internAtom(c, "_NET_WORKAREA", true)};
+        partial_ = internAtom(c, "_NET_WM_STRUT_PARTIAL", true);
+        full_ = internAtom(c, "_NET_WM_STRUT", true);
+        desktop_ = internAtom(c, "_NET_WM_DESKTOP", true);
         std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr),
             &std::free);
@@ -444,14 +450,15 @@ class StrutWatch final : public QAbstractNativeEventFilter {
             struts_.rootCx = screen->width_in_pixels;
             struts_.rootCy = screen->height_in_pixels;
         }
-        const auto get = [&](xcb_window_t w, const char* name, xcb_atom_t type, std::uint32_t n) {
-            return xcb_get_property(c_, 0, w, atom(c_, name), type, 0, n);
+        const auto get = [&](xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                             std::uint32_t n) {
+            return xcb_get_property(c_, 0, w, property, type, 0, n);
         };
         const auto reply = [&](xcb_get_property_cookie_t cookie) {
             return PropertyReply(xcb_get_property_reply(c_, cookie, nullptr), &std::free);
         };
-        const auto clientsCookie = get(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, 4096);
-        const auto desktopCookie = get(root_, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, 1);
+        const auto clientsCookie = get(root_, clientList_, XCB_ATOM_WINDOW, 4096);
+        const auto desktopCookie = get(root_, currentDesktop_, XCB_ATOM_CARDINAL, 1);
         const std::vector<std::uint32_t> clients = cardinals(reply(clientsCookie));
         const std::vector<std::uint32_t> current = cardinals(reply(desktopCookie));
         // Asked of every client at once, then answered in turn: one wait.
@@ -461,9 +468,9 @@ class StrutWatch final : public QAbstractNativeEventFilter {
         std::vector<Asked> asked;
         asked.reserve(clients.size());
         for (std::uint32_t w : clients)
-            asked.push_back({get(w, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, 12),
-                             get(w, "_NET_WM_STRUT", XCB_ATOM_CARDINAL, 4),
-                             get(w, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, 1)});
+            asked.push_back({get(w, partial_, XCB_ATOM_CARDINAL, 12),
+                             get(w, full_, XCB_ATOM_CARDINAL, 4),
+                             get(w, desktop_, XCB_ATOM_CARDINAL, 1)});
         constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
         for (const Asked& a : asked) {
             const std::vector<std::uint32_t> partial = cardinals(reply(a.partial));
@@ -492,6 +499,8 @@ class StrutWatch final : public QAbstractNativeEventFilter {
     xcb_connection_t* c_;
     xcb_window_t root_;
     const QCoreApplication* app_ = QCoreApplication::instance();
+    xcb_atom_t clientList_ = XCB_ATOM_NONE, currentDesktop_ = XCB_ATOM_NONE;
+    xcb_atom_t partial_ = XCB_ATOM_NONE, full_ = XCB_ATOM_NONE, desktop_ = XCB_ATOM_NONE;
     std::vector<xcb_atom_t> watched_;
     X11Struts struts_;
     bool stale_ = true;
