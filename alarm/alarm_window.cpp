@@ -2,6 +2,7 @@
 
 #include "alarm/alarm_model.h"
 #include "platform/dos/dos.h"
+#include "platform/pm/desktop_hints.h"
 #include "platform/pm/dialog.h"
 #include "platform/pm/gpi.h"
 #include "platform/pm/menu.h"
@@ -69,6 +70,8 @@ void restoreIfMinimized() {
 
 void ring(HWND hwnd) {
     restoreIfMinimized();
+    // Not below the strip floating on top, nor other windows kept above.
+    platform::pm::keepFrameAbove(alarmWindow.frame, true);
     WinSetWindowPos(alarmWindow.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     // Where the desktop does not let it take the activation, it is marked.
     WinFlashWindow(alarmWindow.frame, TRUE);
@@ -99,6 +102,7 @@ void dismiss() {
     setAlarmMenuItemEnabled(true);
     WinFlashWindow(alarmWindow.frame, FALSE);
     WinShowWindow(alarmWindow.frame, FALSE);
+    platform::pm::keepFrameAbove(alarmWindow.frame, false);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "monitor/drive_scan.h"
 #include "monitor/format/format.h"
 #include "monitor/sampler.h"
+#include "platform/dos/drives.h"
+#include "platform/pm/desktop_hints.h"
 #include "platform/pm/presparam.h"
 #include "shared/product.h"
 #include "swapfile/swap_locator.h"
@@ -229,7 +231,29 @@ void drawDisplay(HPS hps, HWND frame, const RECTL& client, const DisplayLayout& 
     }
 }
 
+// Each drive line tells, while the pointer rests on it, what its letter
+// stands for on this machine.
+void offerDriveTips(HWND hwnd, const DisplayLayout& L) {
+    std::vector<platform::pm::ToolTip> tips;
+    tips.reserve(L.drives.size());
+    for (const DriveRow& row : L.drives)
+        tips.push_back({RECTL{0, row.top - L.driveLineHeight, L.state.width, row.top},
+                        Display_DriveTip(row.letter)});
+    platform::pm::setToolTips(hwnd, std::move(tips));
+}
+
 } // namespace
+
+std::string Display_DriveTip(char letter) {
+    const int drive = letter - 'A' + 1;
+    std::string tip(1, letter);
+    const std::string root = platform::drives::rootOf(drive);
+    if (root.empty()) return tip + ": is not mapped";
+    tip += ": is " + root;
+    const std::string mountPoint = platform::drives::mountPointOf(drive);
+    if (!mountPoint.empty()) tip += "\non the file system mounted at " + mountPoint;
+    return tip;
+}
 
 void Display_ResetAlternateWidth() {
     layoutState.alternateWidth = 0;
@@ -254,6 +278,7 @@ void Display_Paint(HWND hwnd) {
     WinQueryWindowRect(hwnd, &client);
 
     if (MenuOpen) {
+        platform::pm::setToolTips(hwnd, {});
         paintPlaceholder(hps, client);
         WinEndPaint(hps);
         return;
@@ -276,6 +301,7 @@ void Display_Paint(HWND hwnd) {
                         SWP_MOVE | SWP_SIZE);
     } else {
         drawDisplay(hps, frame, client, L);
+        offerDriveTips(hwnd, L);
     }
     WinEndPaint(hps);
 }

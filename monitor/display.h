@@ -6,6 +6,8 @@
 #include "monitor/font_slots.h"
 #include "platform/pm/pm.h"
 
+#include <string>
+
 extern LayoutState layoutState;
 // Set while the main window has the keyboard focus.
 extern bool hasFocus;
@@ -19,3 +21,6 @@ void Display_Paint(HWND hwnd);
 void Display_ResetAlternateWidth();
 // Where the last paint put the lines and columns.
 DropLayout Display_DropLayout();
+// The tip of a drive line: the directory the letter maps to, and where the
+// file system holding it is mounted.
+std::string Display_DriveTip(char letter);

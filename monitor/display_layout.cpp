@@ -163,6 +163,7 @@ DisplayLayout Display_Measure(const LayoutState& kept, DisplayContent c,
         row.top = s.driveAreaHeight - static_cast<LONG>(i) * L.driveLineHeight;
         row.ruleAbove = i == 0 || d.attachType != c.drives[i - 1].attachType;
         row.swapDrive = d.letter == c.swapDriveLetter;
+        row.letter = d.letter;
         const LONG baseline = row.top - L.driveLineHeight + driveDescender;
         row.cells.reserve(kDriveColumns);
         LONG columnEnd = 0;

@@ -122,9 +122,10 @@ struct PlacedText {
 };
 
 struct DriveRow {
-    LONG top = 0;                  // the line's upper edge
-    bool ruleAbove = false;        // first drive, or the attach type changes
-    bool swapDrive = false;        // the drive that holds the swap file
+    LONG top = 0;           // the line's upper edge
+    bool ruleAbove = false; // first drive, or the attach type changes
+    bool swapDrive = false; // the drive that holds the swap file
+    char letter = 0;
     std::vector<PlacedText> cells; // the enabled columns, left to right
 };
 

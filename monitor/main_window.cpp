@@ -6,9 +6,11 @@
 #include "monitor/font_slots.h"
 #include "monitor/sampler.h"
 #include "platform/dos/modules.h"
+#include "platform/pm/desktop_hints.h"
 #include "platform/pm/gpi.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/monitors.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/profile.h"
 #include "resources/veltrix_ids.h"
@@ -85,8 +87,9 @@ void probeLoggingModule() {
     }
 }
 
-// A first size: the product title in the first line's font.
-void sizeToTitle(HWND client) {
+// A first size: the product title in the first line's font. On a first
+// start the window ends at LeftBottomX.
+void sizeToTitle(HWND client, bool firstStart) {
     HPS hps = WinGetPS(client);
     GpiCreateLogFont(hps, nullptr, 1, &fontSlots[0].fattrs);
     GpiSetCharSet(hps, 1);
@@ -96,7 +99,8 @@ void sizeToTitle(HWND client) {
     WinReleasePS(hps);
     const LONG cx = box[TXTBOX_CONCAT].x;
     const LONG cy = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y + fontSlots[0].maxDescender;
-    WinSetWindowPos(mainWindow.frame, NULLHANDLE, LeftBottomX, LeftBottomY, cx, cy,
+    const LONG x = firstStart ? LeftBottomX - cx : LeftBottomX;
+    WinSetWindowPos(mainWindow.frame, NULLHANDLE, x, LeftBottomY, cx, cy,
                     SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
 }
 
@@ -137,13 +141,17 @@ void MainWindow_OnCreate(HWND hwnd, PFNWP frameSubclassProc) {
     probeLoggingModule();
 
     if (NoINIFile) {
-        // A first start: placed beyond the right edge, the clamp pulls the
-        // window into the bottom right corner.
-        LeftBottomX = mainWindow.screenCx;
-        LeftBottomY = 0;
+        // A first start: in the bottom right corner of the primary monitor,
+        // above its panels. The window is placed wholly on it, so that the
+        // clamp keeps it there rather than on a monitor to its right.
+        const RECTL area = platform::pm::desktopMonitors().front().workArea;
+        LeftBottomX = area.xRight;
+        LeftBottomY = area.yBottom;
         RightBorder = LeftBottomX * RightBorderFixed;
     }
-    sizeToTitle(hwnd);
+    sizeToTitle(hwnd, NoINIFile != 0);
+    // The strip belongs to the desktop rather than to one of its workspaces.
+    platform::pm::showFrameOnAllDesktops(mainWindow.frame, true);
 
     // Without a swap file the locator has told the user why, and the program ends.
     SwapFilePath.clear();
@@ -180,15 +188,21 @@ void MainWindow_AdjustFramePos(SWP& swp) {
         mainWindow.keptCy = swp.cy;
     }
     if (!(swp.fl & (SWP_SIZE | SWP_MOVE))) return;
-    const LONG screenCx = mainWindow.screenCx, screenCy = mainWindow.screenCy;
-    if (AttachedToCorner) {
-        swp.x = swp.x <= screenCx - swp.x - mainWindow.keptCx ? 0 : screenCx - mainWindow.keptCx;
-        swp.y = swp.y <= screenCy - swp.y - mainWindow.keptCy ? 0 : screenCy - mainWindow.keptCy;
+    // A move alone keeps the size last asked for.
+    const LONG cx = mainWindow.keptCx, cy = mainWindow.keptCy;
+    const RECTL area = platform::pm::workAreaFor(RECTL{swp.x, swp.y, swp.x + cx, swp.y + cy});
+    MainWindow_KeepInArea(swp, area, cx, cy, AttachedToCorner != 0);
+}
+
+void MainWindow_KeepInArea(SWP& swp, const RECTL& area, LONG cx, LONG cy, bool corner) {
+    if (corner) {
+        swp.x = swp.x - area.xLeft <= area.xRight - swp.x - cx ? area.xLeft : area.xRight - cx;
+        swp.y = swp.y - area.yBottom <= area.yTop - swp.y - cy ? area.yBottom : area.yTop - cy;
     }
-    if (swp.x + swp.cx > screenCx) swp.x -= swp.x + swp.cx - screenCx;
-    if (swp.y + swp.cy > screenCy) swp.y -= swp.y + swp.cy - screenCy;
-    if (swp.x < 0) swp.x = 0;
-    if (swp.y < 0) swp.y = 0;
+    if (swp.x + cx > area.xRight) swp.x = area.xRight - cx;
+    if (swp.y + cy > area.yTop) swp.y = area.yTop - cy;
+    if (swp.x < area.xLeft) swp.x = area.xLeft;
+    if (swp.y < area.yBottom) swp.y = area.yBottom;
 }
 
 bool MainWindow_Exit() {

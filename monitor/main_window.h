@@ -38,9 +38,14 @@ void MainWindow_OnCreate(HWND hwnd, PFNWP frameSubclassProc);
 void MainWindow_OnClose(HWND hwnd);
 // WM_DESTROY: every setting is saved with the frame's position.
 void MainWindow_OnDestroy();
-// WM_ADJUSTFRAMEPOS of the frame: keeps it on the screen and, when asked,
-// in the nearest corner.
+// WM_ADJUSTFRAMEPOS of the frame: keeps it inside the work area of the
+// monitor it is (mostly) on and, when asked, in that area's nearest corner.
 void MainWindow_AdjustFramePos(SWP& swp);
+// The rule itself, for a frame of cx x cy: with `corner`, into the corner
+// of the area nearest to it (on equal room the left, the bottom); then
+// wholly inside the area; a frame larger than the area keeps its left or
+// bottom edge on the area's.
+void MainWindow_KeepInArea(SWP& swp, const RECTL& area, LONG cx, LONG cy, bool corner);
 // WM_HELP: answers true when there is no help and the user was told so.
 bool MainWindow_OnHelp();
 

@@ -7,6 +7,7 @@
 #include "monitor/log_link.h"
 #include "monitor/main_window.h"
 #include "platform/clock.h"
+#include "platform/pm/desktop_hints.h"
 #include "settings/settings.h"
 #include "shared/messages.h"
 #include "shared/product.h"
@@ -125,6 +126,9 @@ void feedLogWindow(const SampleState& s) {
 }
 
 void keepOnTop(HWND client) {
+    // The window manager keeps a floating window on top by itself; the
+    // raise stays for those that do not.
+    platform::pm::keepFrameAbove(mainWindow.frame, FloatOnTop != 0);
     if (FloatOnTop || (KeepVisible && !WinIsWindowShowing(client)))
         WinSetWindowPos(mainWindow.frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
 }

@@ -2,6 +2,7 @@
 
 #include "resources/menu_data.h"
 
+#include "platform/pm/desktop_hints.h"
 #include "platform/pm/dialog.h"
 
 namespace veltrix_resources {
@@ -9,7 +10,7 @@ platform::pm::DialogTemplate alarmDialog();       // dialog_700.cpp
 platform::pm::DialogTemplate processListDialog(); // dialog_200.cpp
 platform::pm::DialogTemplate productInfoDialog(); // dialog_260.cpp
 void registerBitmaps(HMODULE module);             // bitmaps.cpp
-}
+} // namespace veltrix_resources
 
 void registerVeltrixResources() {
     using namespace platform::pm;
@@ -23,4 +24,5 @@ void registerVeltrixResources() {
     registerDialogTemplate(kProgram, IDD_PROCESS_LIST, veltrix_resources::processListDialog());
     registerDialogTemplate(kProgram, IDD_PRODUCT_INFO, veltrix_resources::productInfoDialog());
     veltrix_resources::registerBitmaps(kProgram);
+    setProgramIcon(programIcon());
 }

@@ -5,6 +5,12 @@
 
 #include "resources/veltrix_ids.h"
 
-// Registers everything above under module handle 0. Called once at start;
-// calling it again changes nothing.
+#include "platform/pm/driver.h"
+
+// Registers everything above under module handle 0, and makes the
+// program's icon that of every window it shows. Called once at start,
+// after WinInitialize; calling it again changes nothing.
 void registerVeltrixResources();
+
+// The program's icon at the sizes of resources/icons (32 pixels first).
+platform::pm::IconImage programIcon();

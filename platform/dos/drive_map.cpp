@@ -183,6 +183,14 @@ std::string rootOf(int driveNumber) {
     return (*snapshot())[driveNumber];
 }
 
+std::string mountPointOf(int driveNumber) {
+    const std::string root = rootOf(driveNumber);
+    if (root.empty()) return {};
+    const auto table = currentMounts();
+    const MountEntry* m = mountHolding(table->mounts, root);
+    return m ? m->mountPoint : std::string();
+}
+
 int driveOf(std::string_view linuxPath) {
     const auto map = snapshot();
     const DriveRoots& roots = *map;

@@ -13,6 +13,11 @@ constexpr int kDriveCount = 26; // A..Z, numbered 1..26
 // The directory mapped to a drive number (1 = A), or empty when unmapped.
 std::string rootOf(int driveNumber);
 
+// Where the file system that holds a drive's directory is mounted, from the
+// mount table's text alone (a dead mount is never asked); empty when the
+// drive is not mapped or no mount holds it.
+std::string mountPointOf(int driveNumber);
+
 // The drive number whose directory holds the Linux path (longest match), or 0.
 int driveOf(std::string_view linuxPath);
 

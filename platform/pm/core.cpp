@@ -5,6 +5,7 @@
 #include "platform/pm/accel.h"
 #include "platform/pm/ink.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/monitors.h"
 #include "platform/pm/resources.h"
 
 #include "platform/clock.h"
@@ -705,8 +706,16 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* pswp) {
 
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl) {
     if (hwnd == HWND_DESKTOP && prcl && state().initialized) {
-        const ScreenSize screen = currentDriver().screenSize();
-        *prcl = RECTL{0, 0, screen.cx, screen.cy};
+        // The desktop window spans every monitor.
+        const std::vector<Monitor> monitors = desktopMonitors();
+        RECTL all = monitors.front().rect;
+        for (const Monitor& m : monitors) {
+            all.xLeft = std::min(all.xLeft, m.rect.xLeft);
+            all.yBottom = std::min(all.yBottom, m.rect.yBottom);
+            all.xRight = std::max(all.xRight, m.rect.xRight);
+            all.yTop = std::max(all.yTop, m.rect.yTop);
+        }
+        *prcl = all;
         return TRUE;
     }
     Window* w = findWindow(hwnd);

@@ -52,6 +52,10 @@ struct Window {
     std::vector<HWND> children;
     // Presentation parameters set on this window (inherited ones live on its parents).
     std::map<ULONG, std::vector<BYTE>> presParams;
+    // Top-level frames: how the desktop was asked to keep them.
+    FrameKeeping keeping;
+    // The tool tips it offers, in its own coordinates (desktop_hints.h).
+    std::vector<ToolTipArea> toolTips;
 };
 
 struct Timer {
@@ -74,8 +78,8 @@ struct PresentationSpace {
     // Between WinBeginPaint and WinEndPaint: the area being painted
     // (window coordinates), outside which nothing is drawn.
     std::optional<RECTL> paintClip;
-    LONG pattern = 0;                 // PATSYM_DEFAULT
-    LONG backColor = 0;               // CLR_BACKGROUND
+    LONG pattern = 0;   // PATSYM_DEFAULT
+    LONG backColor = 0; // CLR_BACKGROUND
 };
 
 // Fonts get one id per distinct request, for the life of the window system;

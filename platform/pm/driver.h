@@ -19,6 +19,9 @@ namespace platform::pm {
 // An icon as a driver shows it: PNG bytes, or else cx x cy pixels.
 struct IconImage {
     std::vector<BYTE> png;
+    // The same icon drawn at other sizes, PNG bytes each: the desktop picks
+    // the one that suits where it shows it.
+    std::vector<std::vector<BYTE>> otherSizes;
     LONG cx = 0, cy = 0;
     std::vector<ULONG> argb; // 0xAARRGGBB, top row first
     bool operator==(const IconImage&) const = default;
@@ -62,6 +65,31 @@ struct FrameMetrics {
 struct ScreenSize {
     LONG cx = 0;
     LONG cy = 0;
+};
+
+// One monitor of the desktop, in the desktop's coordinates (origin bottom
+// left, y up): all of it, and its work area, what the panels on it (task
+// bars, docks) leave to other windows.
+struct Monitor {
+    RECTL rect;
+    RECTL workArea;
+    bool operator==(const Monitor&) const = default;
+};
+
+// How the desktop keeps a top-level frame beyond what its frame flags say:
+// above the other windows, and on every workspace (virtual desktop).
+struct FrameKeeping {
+    bool above = false;
+    bool onAllDesktops = false;
+    bool operator==(const FrameKeeping&) const = default;
+};
+
+// A text the desktop shows as its tool tip while the pointer rests on an
+// area of a frame (frame coordinates), hidden once the pointer leaves it.
+struct ToolTipArea {
+    RECTL rect;
+    std::string text;
+    bool operator==(const ToolTipArea&) const = default;
 };
 
 // The kinds of face a font name maps to (font_names.h).
@@ -366,6 +394,17 @@ class Driver {
     // sizes of the frame controls it draws.
     virtual RECTL workArea() = 0;
     virtual FrameMetrics frameMetrics() = 0;
+    // The desktop's monitors, the primary first; never empty.
+    virtual std::vector<Monitor> monitors() = 0;
+    // How the desktop is to keep a frame, told when it changes and before
+    // the frame is first shown.
+    virtual void frameKeepingChanged(HWND frame, const FrameKeeping& keeping) = 0;
+    // The tool tips of one window of a frame (areas in frame coordinates),
+    // told each time they change; an empty list takes them away.
+    virtual void toolTipsChanged(HWND frame, HWND window, const std::vector<ToolTipArea>& tips) = 0;
+    // The program's icon, which every window of ours without an icon of its
+    // own shows (the desktop's boxes, help and palettes too).
+    virtual void programIconSet(const IconImage& icon) = 0;
     // A frame minimized, maximized or restored by the program (with
     // activate: and activated). The desktop's own changes come back through
     // driverFrameState.

@@ -187,6 +187,10 @@ void windowGone(HWND hwnd) {
     if (!w) return;
     if (w->isFrame) shownBars().erase(hwnd);
     menuBarMenuGone(hwnd);
+    if (!w->toolTips.empty())
+        if (const HWND frame = topLevelFrameOf(hwnd))
+            state().driver->toolTipsChanged(frame, hwnd, {});
+    if ((w = findWindow(hwnd)) == nullptr) return;
     Window* p = findWindow(w->parent);
     if (!p || !p->isFrame || p->destroying) return;
     switch (w->id) {

@@ -576,6 +576,30 @@ RECTL NullDriver::workArea() {
     return workArea_.value_or(RECTL{0, 0, screen_.cx, screen_.cy});
 }
 
+std::vector<Monitor> NullDriver::monitors() {
+    if (!monitors_.empty()) return monitors_;
+    return {Monitor{RECTL{0, 0, screen_.cx, screen_.cy}, workArea()}};
+}
+
+void NullDriver::toolTipsChanged(HWND frame, HWND window, const std::vector<ToolTipArea>& tips) {
+    auto& shown = frames_[frame].toolTips;
+    if (tips.empty())
+        shown.erase(window);
+    else
+        shown[window] = tips;
+}
+
+std::optional<std::string> NullDriver::toolTipAt(HWND frame, POINTL inFrame) const {
+    auto it = frames_.find(frame);
+    if (it == frames_.end()) return std::nullopt;
+    for (const auto& [window, tips] : it->second.toolTips)
+        for (const ToolTipArea& t : tips)
+            if (t.rect.xLeft <= inFrame.x && inFrame.x < t.rect.xRight &&
+                t.rect.yBottom <= inFrame.y && inFrame.y < t.rect.yTop)
+                return t.text;
+    return std::nullopt;
+}
+
 void NullDriver::frameStateChanged(HWND frame, FrameState state, bool activate) {
     ShownFrame& f = frames_[frame];
     f.state = state;

@@ -71,7 +71,10 @@ struct ShownFrame {
         LONG dx = 0, dy = 0;
     };
     std::vector<Scroll> scrolls;
-    int updates = 0; // WinUpdateWindow calls
+    int updates = 0;      // WinUpdateWindow calls
+    FrameKeeping keeping; // as the program last asked
+    // The tool tips of its windows, frame coordinates.
+    std::map<HWND, std::vector<ToolTipArea>> toolTips;
 };
 
 // What a control shows, as the window system last described it, with a
@@ -190,6 +193,18 @@ class NullDriver : public Driver {
     void updateNow(HWND frame) override;
     // The desktop's work area from now on (y up); none: the whole screen.
     void setWorkArea(std::optional<RECTL> area) { workArea_ = area; }
+    // One monitor, the screen with the work area, unless a test sets others.
+    std::vector<Monitor> monitors() override;
+    void setMonitors(std::vector<Monitor> monitors) { monitors_ = std::move(monitors); }
+    void frameKeepingChanged(HWND frame, const FrameKeeping& keeping) override {
+        frames_[frame].keeping = keeping;
+    }
+    void toolTipsChanged(HWND frame, HWND window, const std::vector<ToolTipArea>& tips) override;
+    // The tip the desktop shows while the pointer rests at a point of a
+    // frame, or none.
+    std::optional<std::string> toolTipAt(HWND frame, POINTL inFrame) const;
+    void programIconSet(const IconImage& icon) override { programIcon_ = icon; }
+    const std::optional<IconImage>& programIcon() const { return programIcon_; }
     void controlInkChanged(HWND control, const ControlInk& ink) override;
     void paletteOpened(DesktopPalette palette) override { palettes_.push_back(palette); }
 
@@ -364,8 +379,7 @@ class NullDriver : public Driver {
                       LONG mix) override;
         void drawText(const PaintTarget& target, const FontRequest& font, POINTL baseline,
                       std::string_view text, ULONG rgb, LONG mix) override;
-        void drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap,
-                        POINTL at) override;
+        void drawBitmap(const PaintTarget& target, const SharedBitmap& bitmap, POINTL at) override;
         void fillPattern(const PaintTarget& target, const RECTL& rect, const AreaPattern& pattern,
                          ULONG fore, ULONG back, LONG rop) override;
 
@@ -412,6 +426,8 @@ class NullDriver : public Driver {
     std::set<HWND> exposed_;
     bool repaintLikeAScreen_ = false;
     std::optional<RECTL> workArea_;
+    std::vector<Monitor> monitors_;
+    std::optional<IconImage> programIcon_;
 };
 
 } // namespace platform::pm

@@ -13,6 +13,7 @@
 #include "platform/pm/qt_switch_list.h"
 #include "platform/pm/qt_menu_bar.h"
 #include "platform/pm/qt_palettes.h"
+#include "platform/pm/qt_screen.h"
 #include "platform/pm/qt_wm_hints.h"
 #include "platform/pm/qt_x11.h"
 #include "platform/pm/null_driver.h"
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -35,6 +37,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -58,11 +61,8 @@
 namespace platform::pm {
 namespace {
 
-// The platform's y axis points up from the bottom of the screen; Qt's down
-// from the top.
 int screenHeight() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
+    return qtDesktopBottom();
 }
 
 // What the frames share for painting: the font cache and the frame being
@@ -180,6 +180,8 @@ class QtFrame final : public QWidget {
         setFocusPolicy(Qt::StrongFocus);
         // Colours and fonts from the palettes, and colours of other programs.
         setAcceptDrops(true);
+        // The strip gives the activation back, and its tips still show.
+        setAttribute(Qt::WA_AlwaysShowToolTips, true);
     }
 
     // The frame it belongs to on the desktop (a dialog's owner), told to
@@ -194,6 +196,18 @@ class QtFrame final : public QWidget {
     void setVisible(bool visible) override {
         QWidget::setVisible(visible);
         if (visible) x11SetTransientFor(this, owner_);
+    }
+
+    void setKeeping(const FrameKeeping& keeping) {
+        keeping_ = keeping;
+        if (isVisible()) x11SetKeeping(this, keeping_);
+    }
+
+    void setToolTips(HWND window, const std::vector<ToolTipArea>& tips) {
+        if (tips.empty())
+            tips_.erase(window);
+        else
+            tips_[window] = tips;
     }
 
     // Geometry set by the window system itself is not reported back.
@@ -218,13 +232,21 @@ class QtFrame final : public QWidget {
     // Before the window is mapped: what the window manager is to give it,
     // read again at each mapping.
     void showEvent(QShowEvent* event) override {
-        if (!event->spontaneous()) x11SetFrameHints(this, frameFlags_);
+        if (!event->spontaneous()) {
+            x11SetFrameHints(this, frameFlags_);
+            // Only what was asked: by default the window manager decides.
+            if (keeping_ != FrameKeeping{}) x11SetKeeping(this, keeping_);
+        }
         QWidget::showEvent(event);
     }
 
     bool event(QEvent* event) override {
         if (event->type() == QEvent::WindowActivate) input_.desktopActivated(hwnd_, this);
         if (event->type() == QEvent::WindowDeactivate) input_.desktopDeactivated(hwnd_);
+        if (event->type() == QEvent::ToolTip) {
+            showToolTip(*static_cast<QHelpEvent*>(event));
+            return true;
+        }
         return QWidget::event(event);
     }
 
@@ -557,6 +579,23 @@ class QtFrame final : public QWidget {
 
     LONG titleBand() const { return (frameFlags_ & FCF_TITLEBAR) ? kTitleBarHeight : 0; }
 
+    // The pointer rests on the frame: the tip of the area under it, which
+    // Qt hides once the pointer leaves that area.
+    void showToolTip(const QHelpEvent& event) {
+        const POINTL at{event.pos().x(), height() - 1 - event.pos().y()};
+        for (const auto& [window, tips] : tips_)
+            for (const ToolTipArea& t : tips)
+                if (t.rect.xLeft <= at.x && at.x < t.rect.xRight && t.rect.yBottom <= at.y &&
+                    at.y < t.rect.yTop) {
+                    const QRect area(t.rect.xLeft, height() - t.rect.yTop,
+                                     t.rect.xRight - t.rect.xLeft, t.rect.yTop - t.rect.yBottom);
+                    QToolTip::showText(event.globalPos(), QString::fromLocal8Bit(t.text.c_str()),
+                                       this, area);
+                    return;
+                }
+        QToolTip::hideText();
+    }
+
     HWND hwnd_;
     ULONG frameFlags_;
     QtPainting& painting_;
@@ -564,6 +603,8 @@ class QtFrame final : public QWidget {
     QPointer<QWidget> owner_;
     bool applying_ = false;
     bool applyingState_ = false;
+    FrameKeeping keeping_;
+    std::map<HWND, std::vector<ToolTipArea>> tips_;
 
     PaintRecording shown_{nullptr}; // what the canvas shows (once shownWhole_)
     QImage canvas_;                 // the frame's pixels, as the screen gets them
@@ -701,6 +742,18 @@ QImage imageOf(const IconImage& icon) {
     return image;
 }
 
+// Every size of an icon resource.
+QIcon iconOf(const IconImage& icon) {
+    QIcon all;
+    const QImage image = imageOf(icon);
+    if (!image.isNull()) all.addPixmap(QPixmap::fromImage(image));
+    for (const std::vector<BYTE>& png : icon.otherSizes) {
+        const QImage other = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+        if (!other.isNull()) all.addPixmap(QPixmap::fromImage(other));
+    }
+    return all;
+}
+
 class QtDriver final : public Driver {
   public:
     QtDriver() {
@@ -767,8 +820,8 @@ class QtDriver final : public Driver {
         auto* w = new QtFrame(frame.hwnd, frame.frameFlags, painting_, *input_);
         w->setWindowTitle(QString::fromLocal8Bit(frame.title.c_str()));
         if (frame.icon) {
-            const QImage image = imageOf(*frame.icon);
-            if (!image.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+            const QIcon icon = iconOf(*frame.icon);
+            if (!icon.isNull()) w->setWindowIcon(icon);
         }
         frames_[frame.hwnd] = w;
     }
@@ -852,7 +905,8 @@ class QtDriver final : public Driver {
         // Our own frames among them are known by their native windows.
         for (DesktopTask& t : *tasks)
             for (const auto& [hwnd, w] : frames_)
-                if (w->internalWinId() && static_cast<std::uint64_t>(w->internalWinId()) == t.window)
+                if (w->internalWinId() &&
+                    static_cast<std::uint64_t>(w->internalWinId()) == t.window)
                     t.frame = hwnd;
         return tasks;
     }
@@ -861,12 +915,52 @@ class QtDriver final : public Driver {
         return x11ActivateTask(window, find(WinQueryActiveWindow(HWND_DESKTOP)));
     }
 
-    RECTL workArea() override {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen) return {};
-        const QRect a = screen->availableGeometry();
-        const int h = screen->geometry().height();
-        return RECTL{a.left(), h - (a.top() + a.height()), a.left() + a.width(), h - a.top()};
+    RECTL workArea() override { return monitors().front().workArea; }
+
+    // Each screen's available area as Qt has it, less the panels' struts
+    // that reach into it: with more than one monitor Qt leaves the panels
+    // in (the desktop's one work area spans all monitors).
+    std::vector<Monitor> monitors() override {
+        const int bottom = qtDesktopBottom();
+        const auto flip = [bottom](const QRect& r) {
+            return RECTL{r.left(), bottom - (r.top() + r.height()), r.left() + r.width(),
+                         bottom - r.top()};
+        };
+        QList<QScreen*> screens = QGuiApplication::screens();
+        if (QScreen* primary = QGuiApplication::primaryScreen()) {
+            screens.removeAll(primary);
+            screens.prepend(primary);
+        }
+        const std::optional<X11Struts> struts = x11PanelStruts();
+        std::vector<Monitor> monitors;
+        for (const QScreen* screen : screens) {
+            const QRect g = screen->geometry();
+            QRect a = screen->availableGeometry();
+            if (struts) {
+                const RootBox free = monitorLessStruts(
+                    RootBox{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
+                    struts->struts, struts->rootCx, struts->rootCy);
+                a &=
+                    QRect(static_cast<int>(free.x0), static_cast<int>(free.y0),
+                          static_cast<int>(free.x1 - free.x0), static_cast<int>(free.y1 - free.y0));
+            }
+            if (a.isEmpty()) a = g;
+            monitors.push_back(Monitor{flip(g), flip(a)});
+        }
+        if (monitors.empty()) monitors.push_back(Monitor{RECTL{0, 0, 0, 0}, RECTL{0, 0, 0, 0}});
+        return monitors;
+    }
+
+    void frameKeepingChanged(HWND frame, const FrameKeeping& keeping) override {
+        if (QtFrame* w = find(frame)) w->setKeeping(keeping);
+    }
+
+    void toolTipsChanged(HWND frame, HWND window, const std::vector<ToolTipArea>& tips) override {
+        if (QtFrame* w = find(frame)) w->setToolTips(window, tips);
+    }
+
+    void programIconSet(const IconImage& icon) override {
+        QApplication::setWindowIcon(iconOf(icon));
     }
 
     // The style's scroll bar width and the height of a menu bar in the

@@ -1,5 +1,6 @@
 #include "platform/pm/qt_desktop.h"
 #include "platform/pm/qt_frames.h"
+#include "platform/pm/qt_screen.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,8 @@ std::optional<std::string> runQtFileDialog(const FileDialogRequest& request,
     });
     dialog.show();
     if (request.at) {
-        // The platform's y axis points up from the bottom of the screen.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const int screenCy = screen ? screen->geometry().height() : 0;
         const QRect frame = dialog.frameGeometry();
-        dialog.move(request.at->x, screenCy - request.at->y - frame.height());
+        dialog.move(request.at->x, qtDesktopBottom() - request.at->y - frame.height());
     }
     dialog.raise();
     dialog.activateWindow();

@@ -8,6 +8,7 @@
 
 #include "platform/pm/core_state.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/qt_screen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,8 +62,7 @@ bool isLeaf(const MenuItemView& item) {
 }
 
 int screenHeight() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
+    return qtDesktopBottom();
 }
 
 } // namespace

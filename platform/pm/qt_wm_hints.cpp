@@ -169,4 +169,48 @@ void x11SetDemandsAttention(QWidget* window, bool on) {
     xcb_flush(c);
 }
 
+void x11SetKeeping(QWidget* window, const FrameKeeping& keeping) {
+    xcb_connection_t* c = connection();
+    const xcb_window_t w = nativeOf(window);
+    if (!c || w == kNoWindow) return;
+    setNetWmState(c, w, "_NET_WM_STATE_ABOVE", keeping.above);
+    setNetWmState(c, w, "_NET_WM_STATE_STICKY", keeping.onAllDesktops);
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    if (desktop == XCB_ATOM_NONE) return;
+    constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+    std::uint32_t where = kAllDesktops;
+    if (!keeping.onAllDesktops) {
+        Reply<xcb_get_property_reply_t> current(
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, rootOf(c),
+                                                    atom(c, "_NET_CURRENT_DESKTOP"),
+                                                    XCB_ATOM_CARDINAL, 0, 1),
+                                   nullptr),
+            &std::free);
+        where =
+            current && current->format == 32 && xcb_get_property_value_length(current.get()) >= 4
+                ? *static_cast<const std::uint32_t*>(xcb_get_property_value(current.get()))
+                : 0;
+    }
+    if (managed(c, w)) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = desktop;
+        ev.data.data32[0] = where;
+        ev.data.data32[1] = 1; // from an application
+        xcb_send_event(c, 0, rootOf(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    } else if (keeping.onAllDesktops) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop, XCB_ATOM_CARDINAL, 32, 1, &where);
+    } else {
+        // Unmapped and on no workspace of its own: the window manager puts
+        // it on the current one.
+        xcb_delete_property(c, w, desktop);
+    }
+    xcb_flush(c);
+}
+
 } // namespace platform::pm

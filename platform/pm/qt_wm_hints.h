@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base_types.h"
+#include "platform/pm/driver.h"
 
 #include <cstdint>
 
@@ -49,5 +50,9 @@ void x11SetFrameHints(QWidget* window, ULONG frameFlags);
 void x11SetTransientFor(QWidget* window, QWidget* owner);
 // _NET_WM_STATE_DEMANDS_ATTENTION and the urgency hint of WM_HINTS.
 void x11SetDemandsAttention(QWidget* window, bool on);
+// _NET_WM_STATE_ABOVE for `above`; _NET_WM_STATE_STICKY with _NET_WM_DESKTOP
+// 0xFFFFFFFF (every workspace) for `onAllDesktops`, and back to the
+// current workspace without it.
+void x11SetKeeping(QWidget* window, const FrameKeeping& keeping);
 
 } // namespace platform::pm

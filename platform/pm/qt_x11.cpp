@@ -80,7 +80,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 // A window manager that starts creates the atoms it supports.
 void forgetAbsentAtoms(xcb_connection_t* c) {
-    std::erase_if(atomCache(c).atoms, [](const auto& entry) { return entry.second == XCB_ATOM_NONE; });
+    std::erase_if(atomCache(c).atoms,
+                  [](const auto& entry) { return entry.second == XCB_ATOM_NONE; });
 }
 
 // The client windows bottom to top, as the window manager keeps them.
@@ -382,6 +383,140 @@ void raiseWithoutActivating(QWidget* window) {
 
 X11Counts x11Counts() {
     return counts;
+}
+
+namespace {
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+std::vector<std::uint32_t> cardinals(const PropertyReply& reply) {
+    if (!reply || reply->format != 32) return {};
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {v, v + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The struts as last read, read again after the root announced a change
+// of what they depend on: a frame placed every second costs nothing then.
+class StrutWatch final : public QAbstractNativeEventFilter {
+  public:
+    StrutWatch(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {
+        // Made when missing, as a window manager or panel starting later
+        // would make them: none is ever taken for absent.
+        clientList_ = internAtom(c, "_NET_CLIENT_LIST", true);
+        currentDesktop_ = internAtom(c, "_NET_CURRENT_DESKTOP", true);
+        watched_ = {clientList_, currentDesktop_, internAtom(c, "_NET_WORKAREA", true)};
+        partial_ = internAtom(c, "_NET_WM_STRUT_PARTIAL", true);
+        full_ = internAtom(c, "_NET_WM_STRUT", true);
+        desktop_ = internAtom(c, "_NET_WM_DESKTOP", true);
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr),
+            &std::free);
+        const std::uint32_t mask =
+            (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        qApp->installNativeEventFilter(this);
+    }
+    ~StrutWatch() override {
+        if (qApp) qApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        if (pn->window == root_ &&
+            std::find(watched_.begin(), watched_.end(), pn->atom) != watched_.end())
+            stale_ = true;
+        return false;
+    }
+
+    bool serves(xcb_connection_t* c, const QCoreApplication* app) const {
+        return c == c_ && app == app_;
+    }
+
+    const X11Struts& struts() {
+        if (stale_) read();
+        return struts_;
+    }
+
+  private:
+    void read() {
+        stale_ = false;
+        ++counts.strutReads;
+        struts_ = X11Struts{};
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        if (screen) {
+            struts_.rootCx = screen->width_in_pixels;
+            struts_.rootCy = screen->height_in_pixels;
+        }
+        const auto get = [&](xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                             std::uint32_t n) {
+            return xcb_get_property(c_, 0, w, property, type, 0, n);
+        };
+        const auto reply = [&](xcb_get_property_cookie_t cookie) {
+            return PropertyReply(xcb_get_property_reply(c_, cookie, nullptr), &std::free);
+        };
+        const auto clientsCookie = get(root_, clientList_, XCB_ATOM_WINDOW, 4096);
+        const auto desktopCookie = get(root_, currentDesktop_, XCB_ATOM_CARDINAL, 1);
+        const std::vector<std::uint32_t> clients = cardinals(reply(clientsCookie));
+        const std::vector<std::uint32_t> current = cardinals(reply(desktopCookie));
+        // Asked of every client at once, then answered in turn: one wait.
+        struct Asked {
+            xcb_get_property_cookie_t partial, full, desktop;
+        };
+        std::vector<Asked> asked;
+        asked.reserve(clients.size());
+        for (std::uint32_t w : clients)
+            asked.push_back({get(w, partial_, XCB_ATOM_CARDINAL, 12),
+                             get(w, full_, XCB_ATOM_CARDINAL, 4),
+                             get(w, desktop_, XCB_ATOM_CARDINAL, 1)});
+        constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+        for (const Asked& a : asked) {
+            const std::vector<std::uint32_t> partial = cardinals(reply(a.partial));
+            const std::vector<std::uint32_t> full = cardinals(reply(a.full));
+            const std::vector<std::uint32_t> desktop = cardinals(reply(a.desktop));
+            // A panel on another workspace leaves this one alone.
+            if (!desktop.empty() && !current.empty() && desktop[0] != kAllDesktops &&
+                desktop[0] != current[0])
+                continue;
+            PanelStrut s;
+            if (partial.size() >= 12) {
+                s = PanelStrut{partial[0], partial[1], partial[2],  partial[3],
+                               partial[4], partial[5], partial[6],  partial[7],
+                               partial[8], partial[9], partial[10], partial[11]};
+            } else if (full.size() >= 4) {
+                const long lastX = struts_.rootCx - 1, lastY = struts_.rootCy - 1;
+                s = PanelStrut{full[0], full[1], full[2], full[3], 0, lastY,
+                               0,       lastY,   0,       lastX,   0, lastX};
+            } else {
+                continue;
+            }
+            if (s.left || s.right || s.top || s.bottom) struts_.struts.push_back(s);
+        }
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    const QCoreApplication* app_ = QCoreApplication::instance();
+    xcb_atom_t clientList_ = XCB_ATOM_NONE, currentDesktop_ = XCB_ATOM_NONE;
+    xcb_atom_t partial_ = XCB_ATOM_NONE, full_ = XCB_ATOM_NONE, desktop_ = XCB_ATOM_NONE;
+    std::vector<xcb_atom_t> watched_;
+    X11Struts struts_;
+    bool stale_ = true;
+};
+
+} // namespace
+
+std::optional<X11Struts> x11PanelStruts() {
+    xcb_connection_t* c = connection();
+    if (!c) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return std::nullopt;
+    static std::unique_ptr<StrutWatch> watch;
+    if (!watch || !watch->serves(c, QCoreApplication::instance()))
+        watch = std::make_unique<StrutWatch>(c, screen->root);
+    return watch->struts();
 }
 
 namespace {

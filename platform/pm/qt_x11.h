@@ -2,7 +2,12 @@
 // stacking order and whether other windows cover one completely.
 #pragma once
 
+#include "platform/pm/monitors.h"
+
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 namespace platform::pm {
 
@@ -19,6 +24,16 @@ void raiseWithoutActivating(QWidget* window);
 // order (through the window manager), or to nobody when there is none.
 void x11ActivateAnotherWindow(const QWidget* window);
 
+// The panels' struts on the current workspace (the window manager's
+// clients with _NET_WM_STRUT_PARTIAL or _NET_WM_STRUT), with the root's
+// size; none where there is no X11 display. Read again only after the
+// window manager's client list, work area or current workspace changed.
+struct X11Struts {
+    std::vector<PanelStrut> struts;
+    long rootCx = 0, rootCy = 0;
+};
+std::optional<X11Struts> x11PanelStruts();
+
 // What the helpers asked of the X server so far, for tests and benchmarks
 // that watch for round trips coming back.
 struct X11Counts {
@@ -26,6 +41,7 @@ struct X11Counts {
     unsigned long stackingReads = 0; // stacking order read (property or tree)
     unsigned long supportReads = 0;  // _NET_SUPPORTED read
     unsigned long raises = 0;        // restack requests sent
+    unsigned long strutReads = 0;    // the panels' struts read
 };
 X11Counts x11Counts();
 

@@ -8,10 +8,12 @@
 #include "monitor/font_slots.h"
 #include "monitor/main_window.h"
 #include "monitor/sampler.h"
+#include "platform/dos/drives.h"
 #include "platform/pm/presparam.h"
 #include "settings/settings.h"
 #include "swapfile/swap_locator.h"
 #include "tests/harness/pm_harness.h"
+#include "tests/support/scoped_env.h"
 
 #include <cstring>
 #include <string>
@@ -224,6 +226,41 @@ TEST_F(DisplayTest, MaximizedLayoutWithHeaderLinesAndDriveColumns) {
         EXPECT_EQ(r.to.x, width - 1);
         EXPECT_EQ(r.rgb, 0x808080u);
     }
+}
+
+TEST_F(DisplayTest, EachDriveLineOffersWhatItsLetterStandsForAsATip) {
+    test_support::ScopedEnv drives("VELTRIX_DRIVES", "C=/;S=/nowhere/swap");
+    platform::drives::reload();
+    EXPECT_EQ(Display_DriveTip('C'), "C: is /\non the file system mounted at /");
+    EXPECT_EQ(Display_DriveTip('S'), "S: is /nowhere/swap\non the file system mounted at /");
+    EXPECT_EQ(Display_DriveTip('Q'), "Q: is not mapped");
+
+    StartMaximized = 1;
+    fSecondLine = FALSE;
+    SwapperDatSize = ElapsedTime = Processes = 0;
+    sampled("Free ");
+    DriveTable[0] = drive('C', 1024, 4096, "ext4", 3, "ROOT ");
+    DriveTable[1] = drive('S', 1024, 4096, "ext4", 3, "SWAP ");
+    DriveCount = 2;
+    paint();
+    // In the frame: the client is one pel in; S is the lower line, 15 high.
+    const LONG driveLine = 15;
+    EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{1, 1}), Display_DriveTip('S'));
+    EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{layoutState.width, driveLine}),
+              Display_DriveTip('S'));
+    EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{1, 1 + driveLine}), Display_DriveTip('C'));
+    EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{1, 1 + 2 * driveLine}), std::nullopt)
+        << "the first line has none";
+
+    // The menu's placeholder and the one-line display offer none.
+    MenuOpen = 1;
+    paint();
+    EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{1, 1}), std::nullopt);
+    MenuOpen = 0;
+    StartMaximized = 0;
+    paint();
+    EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{1, 1}), std::nullopt);
+    platform::drives::reload();
 }
 
 TEST_F(DisplayTest, FailedDrivesShowQuestionMarksAndError) {

@@ -6,6 +6,7 @@
 #include "monitor/sampler.h"
 #include "platform/pm/help.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/monitors.h"
 #include "settings/settings.h"
 #include "shared/product.h"
 #include "swapfile/swap_locator.h"
@@ -13,6 +14,7 @@
 #include "resources/veltrix_ids.h"
 
 #include <string>
+#include <vector>
 
 using namespace testing_pm;
 
@@ -94,6 +96,73 @@ TEST_F(MainWindowTest, FrameStaysOnScreenAndSnapsIntoTheNearestCorner) {
     WinSetWindowPos(frame_, NULLHANDLE, 10, 10, 1100, 800, SWP_MOVE | SWP_SIZE);
     EXPECT_EQ(framePos().x, 0);
     EXPECT_EQ(framePos().y, 0);
+}
+
+// Two monitors side by side (y up), the primary on the left with a panel
+// along its bottom: its work area starts 40 rows up.
+const std::vector<platform::pm::Monitor> kTwoMonitors = {
+    {RECTL{0, 0, 1024, 768}, RECTL{0, 40, 1024, 768}},
+    {RECTL{1024, 0, 2304, 1024}, RECTL{1024, 0, 2304, 1024}},
+};
+
+TEST_F(MainWindowTest, OnTwoMonitorsTheFrameKeepsToTheWorkAreaOfTheOneItIsOn) {
+    driver_->setMonitors(kTwoMonitors);
+    writeProfile(
+        "[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nRight border fixed=0\nFixeTitleBar=0\n");
+    start();
+    const LONG cx = 100, cy = 20;
+    const PlacementCase cases[] = {
+        {"on the primary, over its panel", 0, 300, 10, 300, 40},
+        {"beyond the second's right edge", 0, 2250, 500, 2304 - cx, 500},
+        {"beyond the second's top, above the primary's", 0, 1500, 1010, 1500, 1024 - cy},
+        {"across the seam, mostly on the second", 0, 1000, 500, 1024, 500},
+        {"across the seam, mostly on the primary", 0, 950, 500, 1024 - cx, 500},
+        {"on no monitor: the nearest", 0, 300, 900, 300, 768 - cy},
+        {"corner: the second's upper right", 1, 2000, 900, 2304 - cx, 1024 - cy},
+        {"corner: the second's lower left", 1, 1100, 10, 1024, 0},
+        {"corner: the primary's lower left, above the panel", 1, 50, 300, 0, 40},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttachedToCorner = c.corner;
+        WinSetWindowPos(frame_, NULLHANDLE, c.x, c.y, cx, cy, SWP_MOVE | SWP_SIZE);
+        EXPECT_EQ(framePos().x, c.expectX);
+        EXPECT_EQ(framePos().y, c.expectY);
+    }
+    // A move alone keeps the size the frame has: it may not reach past an edge.
+    AttachedToCorner = 0;
+    WinSetWindowPos(frame_, NULLHANDLE, 2250, 500, 0, 0, SWP_MOVE);
+    EXPECT_EQ(framePos().x, 2304 - cx);
+    // Larger than its work area: the left and bottom edges stay inside.
+    WinSetWindowPos(frame_, NULLHANDLE, 10, 100, 1100, 800, SWP_MOVE | SWP_SIZE);
+    EXPECT_EQ(framePos().x, 0);
+    EXPECT_EQ(framePos().y, 40);
+}
+
+TEST_F(MainWindowTest, AFirstStartGoesToThePrimarysCornerAboveItsPanel) {
+    driver_->setMonitors(kTwoMonitors);
+    writeProfile("[VeltrixV3]\nWhatsNew1.40=0\n");
+    start();
+    run(2500);
+    const SWP f = framePos();
+    EXPECT_EQ(f.x + f.cx, 1024) << "not on the monitor to the right";
+    EXPECT_EQ(f.y, 40);
+}
+
+TEST_F(MainWindowTest, TheStripIsOnEveryWorkspaceAndFloatsAboveWhileFloatOnTopIsOn) {
+    writeProfile("[VeltrixV3]\nNoINIFile=0\nWhatsNew1.40=0\nFloatOnTop=1\n");
+    start();
+    const auto keeping = [&] { return driver_->frames().at(frame_).keeping; };
+    EXPECT_TRUE(keeping().onAllDesktops);
+    run(2500);
+    EXPECT_TRUE(keeping().above);
+    const int raises = driver_->frames().at(frame_).raises;
+    run(RefreshTime);
+    EXPECT_GT(driver_->frames().at(frame_).raises, raises) << "still raised where that is all";
+    FloatOnTop = 0;
+    run(RefreshTime);
+    EXPECT_FALSE(keeping().above);
+    EXPECT_TRUE(keeping().onAllDesktops);
 }
 
 TEST_F(MainWindowTest, AttachingToACornerMovesTheWindowAtTheNextSample) {

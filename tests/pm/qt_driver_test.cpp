@@ -1,14 +1,19 @@
 // The same window system on the Qt driver (offscreen): frames become real
 // top-level windows, and a message box runs our queue until it is answered.
+#include "platform/pm/desktop_hints.h"
 #include "platform/pm/driver.h"
+#include "platform/pm/monitors.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/qt_wm_hints.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <QWidget>
 
@@ -187,6 +192,59 @@ TEST(MotifHintsTest, ExactlyWhatTheFrameFlagsName) {
         EXPECT_EQ(h.functions, c.hints.functions);
         EXPECT_EQ(h.decorations, c.hints.decorations);
     }
+}
+
+// The pointer resting on an area with a tip shows it as Qt's tool tip, also
+// on a frame that is not active; elsewhere none shows.
+TEST_F(QtDriverTest, AToolTipShowsWhereThePointerRestsOnItsArea) {
+    WinSetWindowPos(frame_, NULLHANDLE, 10, 20, 100, 30, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    QWidget* w = topLevelTitled("Strip ");
+    ASSERT_NE(w, nullptr);
+    // The lower half of the client (one pel inside the border).
+    platform::pm::setToolTips(client_, {{RECTL{0, 0, 98, 14}, "S: is /srv/swap"}});
+    const auto rest = [&](QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &event);
+    };
+    rest(QPoint(50, 25)); // 4 rows above the frame's bottom
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString("S: is /srv/swap"));
+    // Qt lets a tip fade out: it goes within a moment.
+    const auto goneSoon = [] {
+        QElapsedTimer waited;
+        waited.start();
+        while (QToolTip::isVisible() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !QToolTip::isVisible();
+    };
+    rest(QPoint(50, 5));
+    EXPECT_TRUE(goneSoon()) << "over the upper half, which has none";
+    platform::pm::setToolTips(client_, {});
+    rest(QPoint(50, 25));
+    EXPECT_TRUE(goneSoon()) << "after the tips were taken away";
+}
+
+// The program's icon becomes every window's that has none of its own; the
+// desktop's monitors are the screens, the primary first.
+TEST_F(QtDriverTest, TheProgramsIconAndTheScreensReachQt) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    platform::pm::IconImage icon;
+    icon.cx = icon.cy = 16;
+    icon.argb.assign(16 * 16, 0xFFFF0000u);
+    platform::pm::setProgramIcon(icon);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16).toImage().pixel(3, 3), 0xFFFF0000u);
+    QApplication::setWindowIcon(QIcon());
+
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const std::vector<platform::pm::Monitor> monitors = platform::pm::desktopMonitors();
+    ASSERT_EQ(monitors.size(), static_cast<std::size_t>(QGuiApplication::screens().size()));
+    const QRect g = primary->geometry();
+    EXPECT_EQ(monitors[0].rect, (RECTL{g.left(), 0, g.left() + g.width(), g.height()}));
+    RECTL desktop;
+    WinQueryWindowRect(HWND_DESKTOP, &desktop);
+    EXPECT_EQ(desktop, monitors[0].rect);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -121,7 +122,18 @@ TEST_F(ResourcesTest, EveryPanelTheProgramNamesIsInTheHelpSource) {
         ASSERT_NE(p, nullptr) << "panel " << panel;
         EXPECT_FALSE(p->body.empty()) << "panel " << panel << " has no text";
     }
-    EXPECT_EQ(parsed.library->panels.size(), named.size()); // and no panel nobody can reach
+    // And no panel nobody can reach: any other is linked from one of them.
+    for (const platform::pm::HelpPanel& p : parsed.library->panels) {
+        if (named.count(p.id)) continue;
+        const std::string link = "[[" + std::to_string(p.id);
+        const bool linked = std::any_of(named.begin(), named.end(), [&](USHORT from) {
+            const auto& body = parsed.library->find(from)->body;
+            return std::any_of(body.begin(), body.end(), [&](const std::string& line) {
+                return line.find(link) != std::string::npos;
+            });
+        });
+        EXPECT_TRUE(linked) << "panel " << p.id << " is named nowhere";
+    }
 }
 
 // The keys panel lists what a keyboard user needs: the keys that open the

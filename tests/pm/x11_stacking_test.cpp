@@ -1,8 +1,10 @@
 // The X helper on a real X server (run by tests/e2e/x11_stacking.sh on an
 // Xvfb of its own, without a window manager at first): a window kept on
 // top costs no round trip while it is on top, an atom the server lacks is
-// asked for once, and a window manager starting is noticed through
-// _NET_SUPPORTED alone.
+// asked for once, a window manager starting is noticed through
+// _NET_SUPPORTED alone, a frame's keeping is written on its window, and the
+// panels' struts are read again only when the client list changed.
+#include "platform/pm/qt_wm_hints.h"
 #include "platform/pm/qt_x11.h"
 
 #include <QApplication>
@@ -14,12 +16,15 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -145,6 +150,85 @@ TEST(X11Stacking, WithoutWindowManagerATopWindowCostsNoRoundTrip) {
     EXPECT_EQ(x11Counts().raises, quiet.raises);
     EXPECT_EQ(x11Counts().stackingReads, quiet.stackingReads);
     EXPECT_EQ(x11Counts().atomRequests, quiet.atomRequests);
+}
+
+xcb_atom_t atomNamed(const char* name) {
+    xcb_connection_t* c = connection();
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> a(
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return a ? a->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+std::vector<std::uint32_t> property(xcb_window_t w, const char* name) {
+    xcb_connection_t* c = connection();
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> p(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, atomNamed(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr),
+        &std::free);
+    if (!p || p->format != 32) return {};
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p.get()));
+    return {v, v + xcb_get_property_value_length(p.get()) / 4};
+}
+
+bool hasState(xcb_window_t w, const char* state) {
+    const std::vector<std::uint32_t> states = property(w, "_NET_WM_STATE");
+    return std::find(states.begin(), states.end(), atomNamed(state)) != states.end();
+}
+
+// Without a window manager the window's own properties say it all.
+TEST(X11Stacking, AFramesKeepingIsWrittenOnItsWindow) {
+    app();
+    ASSERT_FALSE(windowManagerRunning());
+    auto strip = shownStrip(200);
+    const auto w = static_cast<xcb_window_t>(strip->winId());
+    platform::pm::x11SetKeeping(strip.get(), platform::pm::FrameKeeping{true, true});
+    EXPECT_TRUE(hasState(w, "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(hasState(w, "_NET_WM_STATE_STICKY"));
+    EXPECT_EQ(property(w, "_NET_WM_DESKTOP"), (std::vector<std::uint32_t>{0xFFFFFFFF}));
+    platform::pm::x11SetKeeping(strip.get(), platform::pm::FrameKeeping{false, true});
+    EXPECT_FALSE(hasState(w, "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(hasState(w, "_NET_WM_STATE_STICKY"));
+    platform::pm::x11SetKeeping(strip.get(), platform::pm::FrameKeeping{});
+    EXPECT_FALSE(hasState(w, "_NET_WM_STATE_STICKY"));
+    EXPECT_TRUE(property(w, "_NET_WM_DESKTOP").empty()) << "left to the window manager";
+}
+
+// A stand-in for a window manager's client list: a panel keeping the
+// bottom 30 rows of the screen's left half.
+TEST(X11Stacking, ThePanelsStrutsAreReadAgainOnlyAfterTheClientListChanged) {
+    app();
+    ASSERT_FALSE(windowManagerRunning());
+    xcb_connection_t* c = connection();
+    auto panel = shownStrip(300);
+    const auto p = static_cast<xcb_window_t>(panel->winId());
+    const std::uint32_t strut[12] = {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 511};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, p, atomNamed("_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root(), atomNamed("_NET_CLIENT_LIST"),
+                        XCB_ATOM_WINDOW, 32, 1, &p);
+    xcb_flush(c);
+    settle();
+    auto read = platform::pm::x11PanelStruts();
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->struts.size(), 1u);
+    EXPECT_EQ(read->struts[0].bottom, 30);
+    EXPECT_EQ(read->struts[0].bottomX1, 511);
+    const unsigned long reads = x11Counts().strutReads;
+    for (int i = 0; i < 3; ++i)
+        platform::pm::x11PanelStruts();
+    EXPECT_EQ(x11Counts().strutReads, reads) << "read again with nothing changed";
+
+    // The panel goes from the list.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root(), atomNamed("_NET_CLIENT_LIST"),
+                        XCB_ATOM_WINDOW, 32, 0, nullptr);
+    xcb_flush(c);
+    EXPECT_TRUE(waitUntil([] { return platform::pm::x11PanelStruts()->struts.empty(); }));
+    EXPECT_EQ(x11Counts().strutReads, reads + 1);
+    xcb_delete_property(c, root(), atomNamed("_NET_CLIENT_LIST"));
+    xcb_flush(c);
 }
 
 TEST(X11Stacking, AWindowManagerStartingIsNoticedThroughItsSupportList) {
