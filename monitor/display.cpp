@@ -238,7 +238,8 @@ void offerDriveTips(HWND hwnd, const DisplayLayout& L) {
     tips.reserve(L.drives.size());
     for (const DriveRow& row : L.drives)
         tips.push_back({RECTL{0, row.top - L.driveLineHeight, L.state.width, row.top},
-                        Display_DriveTip(row.letter)});
+                        std::string(1, row.letter),
+                        [letter = row.letter] { return Display_DriveTip(letter); }});
     platform::pm::setToolTips(hwnd, std::move(tips));
 }
 

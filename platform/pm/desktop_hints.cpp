@@ -45,7 +45,7 @@ void setToolTips(HWND window, std::vector<ToolTip> tips) {
     std::vector<ToolTipArea> areas;
     areas.reserve(tips.size());
     for (ToolTip& t : tips)
-        areas.push_back(ToolTipArea{t.rect, std::move(t.text)});
+        areas.push_back(ToolTipArea{t.rect, std::move(t.key), std::move(t.text)});
     if (areas == w->toolTips) return;
     w->toolTips = areas;
     // The driver places them in the frame, where the window lies now.

@@ -5,6 +5,7 @@
 
 #include "platform/pm/driver.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,14 @@ FrameKeeping frameKeeping(HWND frame);
 // window system must be running.
 void setProgramIcon(IconImage icon);
 
-// A tip over an area of a window (window coordinates, y up).
+// A tip over an area of a window (window coordinates, y up). It says
+// `key`, or what `text` answers when the tip shows: a text that costs
+// lookups is only made when the pointer rests there. The same rectangle
+// and key are the same tip.
 struct ToolTip {
     RECTL rect;
-    std::string text;
-    bool operator==(const ToolTip&) const = default;
+    std::string key;
+    std::function<std::string()> text = {};
 };
 // The tips a window offers from now on, replacing those it offered before;
 // the desktop shows one while the pointer rests on its area. An empty list

@@ -86,10 +86,16 @@ struct FrameKeeping {
 
 // A text the desktop shows as its tool tip while the pointer rests on an
 // area of a frame (frame coordinates), hidden once the pointer leaves it.
+// The text is `key`, or what `text` answers when there is one: asked for
+// only when the tip shows, so that a window repainted every second pays
+// nothing for tips nobody reads. Areas with the same rectangle and key are
+// the same tip.
 struct ToolTipArea {
     RECTL rect;
-    std::string text;
-    bool operator==(const ToolTipArea&) const = default;
+    std::string key;
+    std::function<std::string()> text;
+    bool operator==(const ToolTipArea& o) const { return rect == o.rect && key == o.key; }
+    std::string shown() const { return text ? text() : key; }
 };
 
 // The kinds of face a font name maps to (font_names.h).

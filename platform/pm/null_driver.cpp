@@ -596,7 +596,7 @@ std::optional<std::string> NullDriver::toolTipAt(HWND frame, POINTL inFrame) con
         for (const ToolTipArea& t : tips)
             if (t.rect.xLeft <= inFrame.x && inFrame.x < t.rect.xRight &&
                 t.rect.yBottom <= inFrame.y && inFrame.y < t.rect.yTop)
-                return t.text;
+                return t.shown();
     return std::nullopt;
 }
 

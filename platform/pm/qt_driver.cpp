@@ -589,7 +589,7 @@ class QtFrame final : public QWidget {
                     at.y < t.rect.yTop) {
                     const QRect area(t.rect.xLeft, height() - t.rect.yTop,
                                      t.rect.xRight - t.rect.xLeft, t.rect.yTop - t.rect.yBottom);
-                    QToolTip::showText(event.globalPos(), QString::fromLocal8Bit(t.text.c_str()),
+                    QToolTip::showText(event.globalPos(), QString::fromLocal8Bit(t.shown().c_str()),
                                        this, area);
                     return;
                 }

@@ -169,6 +169,21 @@ TEST_F(DesktopHintsTest, ToolTipsLieWhereTheirWindowIsInTheFrameAndGoWithIt) {
     EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{21, 21}), std::nullopt);
 }
 
+TEST_F(DesktopHintsTest, ATipsTextIsMadeOnlyWhenItShows) {
+    int made = 0;
+    const auto offer = [&] {
+        platform::pm::setToolTips(client_, {{RECTL{0, 0, 50, 10}, "S", [&] {
+                                                 ++made;
+                                                 return "S: is /srv/swap";
+                                             }}});
+    };
+    offer();
+    offer(); // a repaint offers the same tip again
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(driver_->toolTipAt(frame_, POINTL{1, 1}), "S: is /srv/swap");
+    EXPECT_EQ(made, 1);
+}
+
 // The width a PNG file's header gives, or 0 for bytes that are no PNG.
 unsigned long pngWidth(const std::vector<BYTE>& png) {
     const BYTE signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
