@@ -43,6 +43,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <dlfcn.h>
 #include <thread>
 #include <xcb/xcb.h>
@@ -192,9 +193,12 @@ class QtFrame final : public QWidget {
     // Qt writes WM_TRANSIENT_FOR as it maps a window (and takes it away for
     // a window of our kind): ours is told once Qt is done.
     void setVisible(bool visible) override {
+        if (visible && !isVisible() && showing_) showing_(hwnd_);
         QWidget::setVisible(visible);
         if (visible) x11SetTransientFor(this, owner_);
     }
+    // Told before the frame's widget shows.
+    void onShowing(std::function<void(HWND)> showing) { showing_ = std::move(showing); }
 
     // Geometry set by the window system itself is not reported back.
     void placeAt(LONG x, LONG y, LONG cx, LONG cy) {
@@ -562,6 +566,7 @@ class QtFrame final : public QWidget {
     QtPainting& painting_;
     QtInput& input_;
     QPointer<QWidget> owner_;
+    std::function<void(HWND)> showing_;
     bool applying_ = false;
     bool applyingState_ = false;
 
@@ -765,6 +770,7 @@ class QtDriver final : public Driver {
 
     void frameCreated(const FrameDescription& frame) override {
         auto* w = new QtFrame(frame.hwnd, frame.frameFlags, painting_, *input_);
+        w->onShowing([this](HWND shown) { controls_->frameShowing(shown); });
         w->setWindowTitle(QString::fromLocal8Bit(frame.title.c_str()));
         if (frame.icon) {
             const QImage image = imageOf(*frame.icon);
@@ -777,6 +783,7 @@ class QtDriver final : public Driver {
         auto it = frames_.find(frame);
         if (it == frames_.end()) return;
         menuBars_->frameGone(frame);
+        controls_->frameGone(frame);
         input_->forget(frame);
         it->second->hide();
         it->second->deleteLater();
@@ -852,7 +859,8 @@ class QtDriver final : public Driver {
         // Our own frames among them are known by their native windows.
         for (DesktopTask& t : *tasks)
             for (const auto& [hwnd, w] : frames_)
-                if (w->internalWinId() && static_cast<std::uint64_t>(w->internalWinId()) == t.window)
+                if (w->internalWinId() &&
+                    static_cast<std::uint64_t>(w->internalWinId()) == t.window)
                     t.frame = hwnd;
         return tasks;
     }
