@@ -29,8 +29,12 @@ struct DropLayout {
 };
 
 // At creation: each slot's font applied to the client as its font, and the
-// slot filled from that font's metrics; then the background colour.
+// slot filled from that font's metrics (the drive table's slots only in the
+// maximized display); then the background colour.
 void FontSlots_Build(HWND client);
+// The drive table's slots not filled yet are filled (the display turned
+// maximized, or painted so for the first time).
+void FontSlots_BuildDriveTable(HWND client);
 
 // WM_PRESPARAMCHANGED of the main window: a dropped colour or font.
 void FontSlots_PresParamChanged(HWND client, ULONG id);
