@@ -109,7 +109,6 @@ void fillFromWindowFont(HWND client, int slot) {
 void FontSlots_Build(HWND client) {
     std::fill(std::begin(slotFilled), std::end(slotFilled), false);
     fillFromWindowFont(client, 0);
-    if (StartMaximized) FontSlots_BuildDriveTable(client);
     const ULONG background = static_cast<ULONG>(ColorBackGround);
     WinSetPresParam(client, PP_BACKGROUNDCOLOR, sizeof background, &background);
 }
