@@ -270,6 +270,7 @@ DropLayout Display_DropLayout() {
 }
 
 void Display_Paint(HWND hwnd) {
+    if (StartMaximized) FontSlots_BuildDriveTable(hwnd);
     RECTL paint;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &paint);
     for (int i = 0; i < kFontSlots; ++i)

@@ -21,6 +21,11 @@ ULONG lastAvailUnits[kDriveLetters] = {};
 USHORT lastAttachType[kDriveLetters] = {};
 char lastDriverName[kDriveLetters][sizeof FSQBUFFER2::szFSDName] = {};
 
+// Each drive's last space answer and the scan that had it (0: none).
+unsigned long scans = 0;
+FSALLOCATE answeredSpace[kDriveLetters] = {};
+unsigned long answeredBy[kDriveLetters] = {};
+
 // Up to width characters, zero padded; a text of width or more characters
 // fills the field without a terminating NUL.
 void copyPadded(char* field, std::size_t width, const char* text) {
@@ -57,12 +62,25 @@ void resetDriveScan() {
     std::memset(lastAvailUnits, 0, sizeof lastAvailUnits);
     std::memset(lastAttachType, 0, sizeof lastAttachType);
     std::memset(lastDriverName, 0, sizeof lastDriverName);
+    std::memset(answeredBy, 0, sizeof answeredBy);
     DriveCount = 0;
+}
+
+unsigned long driveScanCount() {
+    return scans;
+}
+
+bool spaceFromScan(unsigned long scan, int driveNumber, FSALLOCATE& out) {
+    if (scan == 0 || driveNumber < 1 || driveNumber > kDriveLetters) return false;
+    if (answeredBy[driveNumber - 1] != scan) return false;
+    out = answeredSpace[driveNumber - 1];
+    return true;
 }
 
 int scanDrives(const LONG excluded[kDriveLetters], const LONG included[kDriveLetters],
                LONG localOnly, LONG remoteOnly, DriveInfo table[kDriveLetters],
                LONG& drivesChanged) {
+    ++scans;
     int n = 0;
     for (int d = 0; d < kDriveLetters; ++d) {
         const bool isIncluded = included[d] != 0;
@@ -107,6 +125,10 @@ int scanDrives(const LONG excluded[kDriveLetters], const LONG included[kDriveLet
             failed = DosQueryFSInfo(d + 1, FSIL_ALLOC, &alloc, sizeof alloc) != NO_ERROR;
             DosError(FERR_ENABLEHARDERR);
             driveFlags.infoFailed[d] = failed;
+            if (!failed) {
+                answeredSpace[d] = alloc;
+                answeredBy[d] = scans;
+            }
         }
 
         DriveInfo& rec = table[n];

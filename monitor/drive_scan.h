@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base_types.h"
+#include "platform/dos/dos.h"
 #include "settings/settings.h"
 
 #pragma pack(push, 1)
@@ -34,6 +35,12 @@ extern DriveFlags driveFlags;
 int scanDrives(const LONG excluded[kDriveLetters], const LONG included[kDriveLetters],
                LONG localOnly, LONG remoteOnly, DriveInfo table[kDriveLetters],
                LONG& drivesChanged);
+
+// Scans so far, and the space a scan was answered for a drive (1 = A):
+// false unless that scan asked the drive and had an answer. The first line
+// takes the swap drive's space from the scan of the same sample.
+unsigned long driveScanCount();
+bool spaceFromScan(unsigned long scan, int driveNumber, FSALLOCATE& out);
 
 // Refresh all drives: every failed drive is asked again at the next scan.
 void clearDriveFailures();

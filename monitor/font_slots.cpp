@@ -20,7 +20,13 @@ namespace {
 char lastDroppedFont[kFontNameSize] = {};
 int lastDropSlot = 0; // the slot a drop beside every column falls back to
 
+// The slots filled so far: the drive table's are filled when it is first
+// shown, since loading a font costs memory the one-line display never uses.
+bool slotFilled[kFontSlots] = {};
+bool filling = false; // the window's font changes to measure a slot, no drop
+
 void fillSlot(int slot, const FONTMETRICS& fm) {
+    slotFilled[slot] = true;
     FontSlot& s = fontSlots[slot];
     s.fattrs = FATTRS{};
     s.fattrs.usRecordLength = 56;
@@ -77,6 +83,7 @@ void takeFont(HWND client) {
     HPS hps = WinGetPS(client);
     GpiQueryFontMetrics(hps, sizeof lastFontMetrics, &lastFontMetrics);
     WinReleasePS(hps);
+    if (filling) return;
     Display_ResetAlternateWidth();
 
     const SHORT y = mainWindow.hitY;
@@ -89,20 +96,38 @@ void takeFont(HWND client) {
     recomputeDriveLine(6);
 }
 
+// The window's font becomes the slot's; its change hands us the metrics.
+void fillFromWindowFont(HWND client, int slot) {
+    filling = true;
+    WinSetPresParam(client, PP_FONTNAMESIZE, kFontNameSize, FontNameSize[slot]);
+    filling = false;
+    fillSlot(slot, lastFontMetrics);
+}
+
 } // namespace
 
 void FontSlots_Build(HWND client) {
-    for (int i = 0; i < kFontSlots; ++i) {
-        // The window's font becomes the slot's; its change hands us the metrics.
-        WinSetPresParam(client, PP_FONTNAMESIZE, kFontNameSize, FontNameSize[i]);
-        fillSlot(i, lastFontMetrics);
-    }
-    recomputeDriveLine(7);
+    std::fill(std::begin(slotFilled), std::end(slotFilled), false);
+    fillFromWindowFont(client, 0);
     const ULONG background = static_cast<ULONG>(ColorBackGround);
     WinSetPresParam(client, PP_BACKGROUNDCOLOR, sizeof background, &background);
 }
 
+void FontSlots_BuildDriveTable(HWND client) {
+    bool any = false;
+    for (int i = 1; i < kFontSlots; ++i)
+        if (!slotFilled[i]) {
+            fillFromWindowFont(client, i);
+            any = true;
+        }
+    if (any) recomputeDriveLine(7);
+}
+
 void FontSlots_PresParamChanged(HWND client, ULONG id) {
+    if (filling) {
+        if (id == PP_FONTNAMESIZE) takeFont(client);
+        return;
+    }
     switch (id) {
     case PP_BACKGROUNDCOLOR: takeColour(client, id, ColorBackGround, SYSCLR_WINDOW); break;
     case PP_FOREGROUNDCOLOR: takeColour(client, id, ColorForeGround, SYSCLR_OUTPUTTEXT); break;

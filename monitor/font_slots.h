@@ -28,9 +28,13 @@ struct DropLayout {
     LONG columnWidth[6] = {};
 };
 
-// At creation: each slot's font applied to the client as its font, and the
-// slot filled from that font's metrics; then the background colour.
+// At creation: the first line's font applied to the client as its font,
+// and its slot filled from that font's metrics; then the background colour.
 void FontSlots_Build(HWND client);
+// The drive table's slots not filled yet are filled so, at the first paint
+// of the maximized display: the one-line display never loads their fonts,
+// and the window shows before they load.
+void FontSlots_BuildDriveTable(HWND client);
 
 // WM_PRESPARAMCHANGED of the main window: a dropped colour or font.
 void FontSlots_PresParamChanged(HWND client, ULONG id);

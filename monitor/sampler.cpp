@@ -162,7 +162,7 @@ void Sampler_Sample(HWND hwnd) {
     // One time stamp for the whole sample.
     const std::time_t now = platform::clock().timeOfDay();
     struct tm localNow {};
-    if (const struct tm* lt = std::localtime(&now)) localNow = *lt;
+    platform::localTimeOf(now, localNow);
     s.sampleTime = localNow;
     gLogWinParams.ptmSample = &s.sampleTime;
 
@@ -175,7 +175,9 @@ void Sampler_Sample(HWND hwnd) {
     s.cornerWasOn = AttachedToCorner;
 
     // Details first, so the texts and the repaint see fresh values.
+    const unsigned long scansBefore = driveScanCount();
     WinSendMsg(hwnd, UM_SAMPLEDETAILS, 0, 0);
+    const unsigned long scan = driveScanCount();
 
     // The swap file's size; when it cannot be read the last one stays.
     FILEFINDBUF3 found;
@@ -188,10 +190,12 @@ void Sampler_Sample(HWND hwnd) {
     DosFindClose(hdir);
     gLogWinParams.ulSwapSize = sharedSize(s);
 
-    // Free space of the swap drive; on failure the last answer stays.
+    // Free space of the swap drive, as its drive line was just told if it
+    // has one; on failure the last answer stays.
     FSALLOCATE alloc;
-    if (DosQueryFSInfo(static_cast<ULONG>(SwapDriveNumber), FSIL_ALLOC, &alloc, sizeof alloc) ==
-        NO_ERROR)
+    if ((scan != scansBefore && spaceFromScan(scan, SwapDriveNumber, alloc)) ||
+        DosQueryFSInfo(static_cast<ULONG>(SwapDriveNumber), FSIL_ALLOC, &alloc, sizeof alloc) ==
+            NO_ERROR)
         s.swapDriveAlloc = alloc;
     s.swapDriveFree = static_cast<double>(s.swapDriveAlloc.cSectorUnit) *
                       s.swapDriveAlloc.cUnitAvail * s.swapDriveAlloc.cbSector;

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <time.h>
 
 namespace platform {
@@ -20,6 +21,24 @@ SystemClock systemClock;
 Clock* current = &systemClock;
 
 } // namespace
+
+bool localTimeOf(std::time_t t, struct tm& out) {
+    // Only the sampling thread asks; the atomics keep another caller safe.
+    static std::atomic<bool> looked{false};
+    static std::atomic<std::uint64_t> lookedAt{0};
+    const std::uint64_t now = current->millisecondsSinceBoot();
+    const std::uint64_t at = lookedAt.load(std::memory_order_relaxed);
+    // A clock that went back (another clock installed) looks again too.
+    if (!looked.load(std::memory_order_relaxed) || now < at || now - at >= kTimeZoneRecheckMs) {
+        tzset();
+        lookedAt.store(now, std::memory_order_relaxed);
+        looked.store(true, std::memory_order_relaxed);
+    }
+    struct tm local {};
+    if (!localtime_r(&t, &local)) return false;
+    out = local;
+    return true;
+}
 
 Clock& clock() {
     return *current;

@@ -21,6 +21,14 @@ Clock& clock();
 // Install a replacement (nullptr restores the real clock). Not owned.
 void setClock(Clock* replacement);
 
+// The local time of t, as localtime gives it (daylight saving included),
+// into out; false (out untouched) when the library cannot represent it. The time zone is
+// looked up again (TZ, else /etc/localtime) at the first call and then at
+// most once a minute on the clock in use: localtime itself would look at
+// /etc/localtime on every call.
+bool localTimeOf(std::time_t t, struct tm& out);
+constexpr std::uint64_t kTimeZoneRecheckMs = 60'000;
+
 // Time that moves only when a test says so.
 class VirtualClock final : public Clock {
   public:

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3 linux-libc-dev
-  qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxres-dev libasound2-dev
+  qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxres-dev libfontconfig-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick xclip
   locales fonts-urw-base35 fonts-dejavu-core

@@ -224,14 +224,13 @@ Machine& machine(int extra) {
 }
 
 // What the kernel must be asked for one maximized sample: the swap file's
-// size, the space of every drive (the swap drive's twice: once for the
-// first line, once for its drive line), whether the mount table changed,
-// the process directory and the thread total.
+// size, the space of every drive (the swap drive's serves the first line
+// and its drive line), whether the mount table changed, the process
+// directory and the thread total.
 void bareSample(const Machine& m, int mountinfo, int loadavg) {
     struct stat st;
     struct statvfs vfs;
     stat(m.swapFile.c_str(), &st);
-    statvfs(m.swapDir.c_str(), &vfs);
     for (const std::string& d : m.dirs)
         statvfs(d.c_str(), &vfs);
     pollfd p{mountinfo, POLLPRI, 0};

@@ -28,6 +28,8 @@ std::string configDirectory(bool create);
 // Where DosFindFirst reads the kernel's active swap areas (empty: /proc/swaps);
 // forgets the sizes it reported.
 void setSwapsFileForTests(const std::string& path);
+// How often that table was read so far.
+unsigned long swapTableReads();
 // DosOpen of a file, and DosClose of one (false: not a file handle).
 APIRET openFileForReading(const char* fileName, HFILE* phf);
 bool closeFile(HFILE hf);

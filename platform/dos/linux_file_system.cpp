@@ -21,13 +21,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <fstream>
+#include <linux/magic.h>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -95,21 +96,90 @@ bool sameArea(const struct stat& file, const struct stat& area) {
     return S_ISREG(file.st_mode) && file.st_dev == area.st_dev && file.st_ino == area.st_ino;
 }
 
-void reportSwapInUse(const struct stat& st, FileFacts& out) {
-    std::ifstream in(swapsFile);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    for (const platform::memory::SwapArea& a : platform::memory::parseSwaps(text.str())) {
+// The swap table as last read, each area with what its path stood for.
+// The kernel's table tells a reader held open of every swapon and swapoff
+// (poll: POLLPRI): a file that is no area is then known to be none without
+// reading it again. An area's bytes in use change without telling, and
+// another file (a test's) tells nothing: those are read every time.
+struct SwapTable {
+    std::string path;
+    int fd = -1;
+    bool tells = false; // the kernel's own table
+    bool known = false;
+    std::vector<std::pair<platform::memory::SwapArea, struct stat>> areas;
+    unsigned long reads = 0;
+};
+SwapTable swapTable; // under swapLock
+
+void forgetSwapTable() {
+    if (swapTable.fd >= 0) close(swapTable.fd);
+    const unsigned long reads = swapTable.reads;
+    swapTable = SwapTable{};
+    swapTable.reads = reads;
+}
+
+const std::pair<platform::memory::SwapArea, struct stat>* areaOf(const struct stat& st) {
+    for (const auto& entry : swapTable.areas)
+        if (sameArea(st, entry.second)) return &entry;
+    return nullptr;
+}
+
+bool readSwapTable() {
+    SwapTable& t = swapTable;
+    std::string text;
+    char buf[4096];
+    for (off_t at = 0;;) {
+        const ssize_t got = pread(t.fd, buf, sizeof buf, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        text.append(buf, static_cast<std::size_t>(got));
+        at += got;
+    }
+    ++t.reads;
+    t.areas.clear();
+    for (platform::memory::SwapArea& a : platform::memory::parseSwaps(text)) {
         struct stat area;
-        if (stat(a.path.c_str(), &area) != 0 || !sameArea(st, area)) continue;
-        std::lock_guard<std::mutex> hold(swapLock);
-        std::uint64_t& last = swapReported[{st.st_dev, st.st_ino}];
-        const std::uint64_t change = a.used > last ? a.used - last : last - a.used;
-        if (change >= kSwapStep || (a.used == 0) != (last == 0)) last = a.used;
-        out.size = last;
+        if (stat(a.path.c_str(), &area) == 0) t.areas.emplace_back(std::move(a), area);
+    }
+    t.known = true;
+    return true;
+}
+
+void reportSwapInUse(const struct stat& st, FileFacts& out) {
+    std::lock_guard<std::mutex> hold(swapLock);
+    SwapTable& t = swapTable;
+    if (t.path != swapsFile) {
+        forgetSwapTable();
+        t.path = swapsFile;
+    }
+    if (t.fd < 0) {
+        t.fd = open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (t.fd < 0) return;
+        struct statfs fs;
+        t.tells = fstatfs(t.fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+    }
+    bool read = !t.tells || !t.known || areaOf(st) != nullptr;
+    if (!read) {
+        pollfd p{t.fd, POLLPRI, 0};
+        read = poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR));
+    }
+    if (read && !readSwapTable()) {
+        forgetSwapTable();
         return;
     }
+    // Another file is read anew next time: it may have been replaced.
+    if (!t.tells) {
+        close(t.fd);
+        t.fd = -1;
+    }
+    const auto* entry = areaOf(st);
+    if (!entry) return;
+    std::uint64_t& last = swapReported[{st.st_dev, st.st_ino}];
+    const std::uint64_t used = entry->first.used;
+    const std::uint64_t change = used > last ? used - last : last - used;
+    if (change >= kSwapStep || (used == 0) != (last == 0)) last = used;
+    out.size = last;
 }
 
 std::string baseName(const std::string& path) {
@@ -566,9 +636,14 @@ FileSystem& linuxFileSystem() {
 }
 
 void setSwapsFileForTests(const std::string& path) {
-    swapsFile = path.empty() ? "/proc/swaps" : path;
     std::lock_guard<std::mutex> hold(swapLock);
+    swapsFile = path.empty() ? "/proc/swaps" : path;
     swapReported.clear();
+}
+
+unsigned long swapTableReads() {
+    std::lock_guard<std::mutex> hold(swapLock);
+    return swapTable.reads;
 }
 
 } // namespace platform::dos

@@ -28,4 +28,5 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qt_paint.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(veltrix_platform PRIVATE PkgConfig::XCB)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_link_libraries(veltrix_platform PRIVATE PkgConfig::XCB PkgConfig::FONTCONFIG)

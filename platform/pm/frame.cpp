@@ -71,11 +71,17 @@ Bands bandsOf(const Window& frame) {
     Bands b;
     b.border = borderWidth(frame.frameFlags);
     if (frame.frameFlags & FCF_TITLEBAR) b.title = kTitleBarHeight;
+    const Window* menu = childWithId(frame, FID_MENU);
+    const bool hasMenu = menu && isMenuWindow(menu->hwnd);
+    const bool hasVScroll = childWithId(frame, FID_VERTSCROLL) != nullptr;
+    const bool hasHScroll = childWithId(frame, FID_HORZSCROLL) != nullptr;
+    // Only a frame with one of these asks the desktop: measuring them
+    // builds a menu bar and the style's icons, which the strip never needs.
+    if (!hasMenu && !hasVScroll && !hasHScroll) return b;
     const FrameMetrics m = currentDriver().frameMetrics();
-    if (Window* menu = childWithId(frame, FID_MENU); menu && isMenuWindow(menu->hwnd))
-        b.menu = m.menuBarHeight;
-    if (childWithId(frame, FID_VERTSCROLL)) b.vscroll = m.verticalScrollBarWidth;
-    if (childWithId(frame, FID_HORZSCROLL)) b.hscroll = m.horizontalScrollBarHeight;
+    if (hasMenu) b.menu = m.menuBarHeight;
+    if (hasVScroll) b.vscroll = m.verticalScrollBarWidth;
+    if (hasHScroll) b.hscroll = m.horizontalScrollBarHeight;
     return b;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/pm/core_state.h"
 #include "platform/pm/dialog.h"
 #include "platform/pm/font_names.h"
+#include "platform/pm/ink.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/qt_bitmap.h"
 #include "platform/pm/qt_input.h"
@@ -33,6 +34,9 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::pm {
 namespace {
@@ -110,6 +114,11 @@ struct QtControls::View {
     std::string font; // the name-size text the widget has now
     std::optional<ULONG> foreground, background;
     LONG top = -1; // the list's top item last scrolled to
+    // Until the widget is made: a list's items, the ink and the focus it
+    // is to show then.
+    std::vector<std::string> items;
+    std::optional<ControlInk> ink;
+    bool focus = false;
 };
 
 // Enter and Esc inside a frame with controls go to default processing as
@@ -483,9 +492,19 @@ void QtControls::apply(HWND, View& v) {
 void QtControls::created(const ControlDescription& d) {
     QWidget* frameWidget = d.frame ? frameWidget_(d.frame) : nullptr;
     if (!frameWidget) return;
+    auto v = std::make_unique<View>();
+    v->shown = d;
+    View& view = *v;
+    views_[d.hwnd] = std::move(v);
+    if (frameWidget->isVisible() || shownFrames_.count(d.frame))
+        materialize(d.hwnd, view, frameWidget);
+}
+
+void QtControls::materialize(HWND hwnd, View& v, QWidget* frameWidget) {
+    const ControlDescription& d = v.shown;
     QWidget* widget = makeWidget(d, frameWidget);
     widget->hide();
-    widget->setProperty("veltrixControl", QVariant::fromValue<qulonglong>(d.hwnd));
+    widget->setProperty("veltrixControl", QVariant::fromValue<qulonglong>(hwnd));
     widget->installEventFilter(keyFilter_.get());
     for (QWidget* part : widget->findChildren<QWidget*>())
         part->installEventFilter(keyFilter_.get());
@@ -493,12 +512,31 @@ void QtControls::created(const ControlDescription& d) {
         frameWidget->setProperty("veltrixFrame", QVariant::fromValue<qulonglong>(d.frame));
         frameWidget->installEventFilter(keyFilter_.get());
     }
-    auto v = std::make_unique<View>();
-    v->widget = widget;
-    v->shown = d;
-    View& view = *v;
-    views_[d.hwnd] = std::move(v);
-    apply(d.hwnd, view);
+    v.widget = widget;
+    v.applying = true;
+    for (const std::string& item : v.items)
+        if (auto* list = qobject_cast<QListWidget*>(widget))
+            list->addItem(local(item));
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->addItem(local(item));
+    v.applying = false;
+    v.items.clear();
+    apply(hwnd, v);
+    if (v.ink) qtShowInk(widget, *v.ink);
+    v.ink.reset();
+    if (std::exchange(v.focus, false)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtControls::frameGone(HWND frame) {
+    shownFrames_.erase(frame);
+}
+
+void QtControls::frameShowing(HWND frame) {
+    if (!shownFrames_.insert(frame).second) return;
+    QWidget* frameWidget = frameWidget_(frame);
+    if (!frameWidget) return;
+    for (auto& [hwnd, v] : views_)
+        if (v->shown.frame == frame && !v->widget) materialize(hwnd, *v, frameWidget);
 }
 
 void QtControls::changed(const ControlDescription& d) {
@@ -539,6 +577,12 @@ void QtControls::destroyed(HWND hwnd) {
 void QtControls::itemInserted(HWND hwnd, LONG index, const std::string& text) {
     auto it = views_.find(hwnd);
     if (it == views_.end()) return;
+    if (std::vector<std::string>& items = it->second->items; !it->second->widget) {
+        const auto at =
+            static_cast<std::size_t>(std::clamp<LONG>(index, 0, static_cast<LONG>(items.size())));
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), text);
+        return;
+    }
     it->second->applying = true;
     if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data()))
         list->insertItem(index, local(text));
@@ -550,6 +594,11 @@ void QtControls::itemInserted(HWND hwnd, LONG index, const std::string& text) {
 void QtControls::itemDeleted(HWND hwnd, LONG index) {
     auto it = views_.find(hwnd);
     if (it == views_.end()) return;
+    if (std::vector<std::string>& items = it->second->items; !it->second->widget) {
+        if (index >= 0 && static_cast<std::size_t>(index) < items.size())
+            items.erase(items.begin() + index);
+        return;
+    }
     it->second->applying = true;
     if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data()))
         delete list->takeItem(index);
@@ -561,6 +610,7 @@ void QtControls::itemDeleted(HWND hwnd, LONG index) {
 void QtControls::cleared(HWND hwnd) {
     auto it = views_.find(hwnd);
     if (it == views_.end()) return;
+    it->second->items.clear();
     it->second->applying = true;
     if (auto* list = qobject_cast<QListWidget*>(it->second->widget.data()))
         list->clear();
@@ -572,13 +622,24 @@ void QtControls::cleared(HWND hwnd) {
 
 void QtControls::focused(HWND hwnd) {
     auto it = views_.find(hwnd);
-    if (it != views_.end() && it->second->widget)
+    if (it == views_.end()) return;
+    if (it->second->widget) {
         it->second->widget->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The last control of the frame given the focus has it once made.
+    for (auto& [other, v] : views_)
+        if (v->shown.frame == it->second->shown.frame) v->focus = false;
+    it->second->focus = true;
 }
 
 void QtControls::inkChanged(HWND hwnd, const ControlInk& ink) {
     auto it = views_.find(hwnd);
-    if (it != views_.end()) qtShowInk(it->second->widget, ink);
+    if (it == views_.end()) return;
+    if (it->second->widget)
+        qtShowInk(it->second->widget, ink);
+    else
+        it->second->ink = ink;
 }
 
 void QtControls::framePlaced(HWND frame) {

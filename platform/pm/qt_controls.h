@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QObject;
 class QWidget;
@@ -37,6 +38,11 @@ class QtControls {
     // The frame's widget was placed or sized: its controls keep their place
     // from the frame's bottom.
     void framePlaced(HWND frame);
+    // The frame's widget is about to show: the widgets of its controls are
+    // made now if they were not yet (a frame that stays hidden, as the
+    // alarm window mostly does, costs no widgets).
+    void frameShowing(HWND frame);
+    void frameGone(HWND frame);
 
   private:
     struct View;
@@ -44,9 +50,11 @@ class QtControls {
     void apply(HWND hwnd, View& v);
     void place(View& v);
     QWidget* makeWidget(const ControlDescription& d, QWidget* parent);
+    void materialize(HWND hwnd, View& v, QWidget* frameWidget);
 
     std::function<QWidget*(HWND)> frameWidget_;
     std::map<HWND, std::unique_ptr<View>> views_;
+    std::set<HWND> shownFrames_; // frames whose widget has been shown
     std::unique_ptr<KeyFilter> keyFilter_;
 };
 

@@ -46,6 +46,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <dlfcn.h>
 #include <thread>
 #include <xcb/xcb.h>
@@ -194,9 +195,12 @@ class QtFrame final : public QWidget {
     // Qt writes WM_TRANSIENT_FOR as it maps a window (and takes it away for
     // a window of our kind): ours is told once Qt is done.
     void setVisible(bool visible) override {
+        if (visible && !isVisible() && showing_) showing_(hwnd_);
         QWidget::setVisible(visible);
         if (visible) x11SetTransientFor(this, owner_);
     }
+    // Told before the frame's widget shows.
+    void onShowing(std::function<void(HWND)> showing) { showing_ = std::move(showing); }
 
     void setKeeping(const FrameKeeping& keeping) {
         keeping_ = keeping;
@@ -601,6 +605,7 @@ class QtFrame final : public QWidget {
     QtPainting& painting_;
     QtInput& input_;
     QPointer<QWidget> owner_;
+    std::function<void(HWND)> showing_;
     bool applying_ = false;
     bool applyingState_ = false;
     FrameKeeping keeping_;
@@ -818,6 +823,7 @@ class QtDriver final : public Driver {
 
     void frameCreated(const FrameDescription& frame) override {
         auto* w = new QtFrame(frame.hwnd, frame.frameFlags, painting_, *input_);
+        w->onShowing([this](HWND shown) { controls_->frameShowing(shown); });
         w->setWindowTitle(QString::fromLocal8Bit(frame.title.c_str()));
         if (frame.icon) {
             const QIcon icon = iconOf(*frame.icon);
@@ -830,6 +836,7 @@ class QtDriver final : public Driver {
         auto it = frames_.find(frame);
         if (it == frames_.end()) return;
         menuBars_->frameGone(frame);
+        controls_->frameGone(frame);
         input_->forget(frame);
         it->second->hide();
         it->second->deleteLater();

@@ -2,12 +2,58 @@
 
 #include "platform/pm/qt_bitmap.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
+#include <map>
+#include <tuple>
 
 namespace platform::pm {
+namespace {
+
+// A family whose faces come from more than one foundry (the same design
+// as OpenType and as Type 1 files): the foundry fontconfig itself gives for
+// the style, as the desktop's other programs get it. Qt takes the first
+// foundry it met, often the Type 1 copy, which FreeType reads and keeps
+// whole (some 250 KB a face against the few pages of an OpenType file).
+QString familyAsFontconfigChooses(const QString& family, bool bold, bool italic) {
+    static std::map<std::tuple<QString, bool, bool>, QString> chosen;
+    const auto key = std::make_tuple(family, bold, italic);
+    if (auto it = chosen.find(key); it != chosen.end()) return it->second;
+    QString answer = family;
+    const QByteArray name = family.toUtf8();
+    if (FcPattern* want = FcPatternCreate()) {
+        FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+        FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(want, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcConfigSubstitute(nullptr, want, FcMatchPattern);
+        FcDefaultSubstitute(want);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, want, &result)) {
+            FcChar8* matched = nullptr;
+            FcChar8* foundry = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
+                FcPatternGetString(match, FC_FOUNDRY, 0, &foundry) == FcResultMatch &&
+                family.compare(QString::fromUtf8(reinterpret_cast<const char*>(matched)),
+                               Qt::CaseInsensitive) == 0) {
+                // Qt names a family by its foundry only where there are several.
+                const QString withFoundry =
+                    family + QStringLiteral(" [") +
+                    QString::fromUtf8(reinterpret_cast<const char*>(foundry)) + QLatin1Char(']');
+                if (QFontDatabase::families().contains(withFoundry)) answer = withFoundry;
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(want);
+    }
+    chosen.emplace(key, answer);
+    return answer;
+}
+
+} // namespace
 
 QString qtFamilyFor(FontKind kind) {
     switch (kind) {
@@ -23,12 +69,17 @@ int qtPixelSizeFor(int pointSize) {
 }
 
 QFont qtFontFor(const FontRequest& font) {
-    QFont f(font.installedFamily.empty() ? qtFamilyFor(font.kind)
-                                         : QString::fromStdString(font.installedFamily));
+    QFont f(familyAsFontconfigChooses(font.installedFamily.empty()
+                                          ? qtFamilyFor(font.kind)
+                                          : QString::fromStdString(font.installedFamily),
+                                      font.bold, font.italic));
     f.setStyleHint(font.kind == FontKind::Mono    ? QFont::Monospace
                    : font.kind == FontKind::Serif ? QFont::Serif
                                                   : QFont::SansSerif);
     f.setPixelSize(qtPixelSizeFor(font.pointSize));
+    // Texts are laid out glyph after glyph at their own advances (the font
+    // cache's plain texts): a kerned layout would measure otherwise.
+    f.setKerning(false);
     f.setBold(font.bold);
     f.setItalic(font.italic);
     return f;
@@ -57,8 +108,12 @@ QtFontCache::Entry& QtFontCache::entry(const FontRequest& font) {
 
 namespace {
 
+// Text whose glyphs are the characters' own, one after another: printable
+// ASCII without a lower-case f, which may begin a ligature (fi, fl, ff) that
+// Qt's shaping makes in faces that have them.
 bool plainAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7F && c != 'f'; });
 }
 
 void loadAscii(QtFontCache::Entry& e) {

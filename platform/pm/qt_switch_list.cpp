@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unistd.h>
 
 // Xlib comes last: its macros (None, Bool, Status) would trip Qt's headers.
@@ -177,13 +179,48 @@ bool hasAtom(const Property& p, xcb_atom_t a) {
 // sees processes as we do (no other pid namespace, no forwarded display).
 // Where it knows, it is believed over _NET_WM_PID, which any client may set
 // to any number (a sandboxed one sets its own namespace's).
+// The X-Resource library, loaded the first time the task list is asked
+// for: most runs never ask, and it would map itself and Xlib's extension
+// library into every one.
+struct XResCalls {
+    decltype(&XResQueryExtension) queryExtension = nullptr;
+    decltype(&XResQueryVersion) queryVersion = nullptr;
+    decltype(&XResQueryClientIds) queryClientIds = nullptr;
+    decltype(&XResGetClientIdType) clientIdType = nullptr;
+    decltype(&XResGetClientPid) clientPid = nullptr;
+    decltype(&XResClientIdsDestroy) destroy = nullptr;
+};
+
+const XResCalls* xres() {
+    static const XResCalls* loaded = []() -> const XResCalls* {
+        void* lib = dlopen("libXRes.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static XResCalls calls;
+        const auto take = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            return fn != nullptr;
+        };
+        if (take(calls.queryExtension, "XResQueryExtension") &&
+            take(calls.queryVersion, "XResQueryVersion") &&
+            take(calls.queryClientIds, "XResQueryClientIds") &&
+            take(calls.clientIdType, "XResGetClientIdType") &&
+            take(calls.clientPid, "XResGetClientPid") &&
+            take(calls.destroy, "XResClientIdsDestroy"))
+            return &calls;
+        return nullptr;
+    }();
+    return loaded;
+}
+
 std::map<xcb_window_t, ULONG> serverKnownPids(const X11& x,
                                               const std::vector<xcb_window_t>& windows) {
     std::map<xcb_window_t, ULONG> out;
     if (!x.display || windows.empty()) return out;
+    const XResCalls* res = xres();
+    if (!res) return out;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XResQueryExtension(x.display, &eventBase, &errorBase)) return out;
-    if (!XResQueryVersion(x.display, &major, &minor) || major < 1 || (major == 1 && minor < 2))
+    if (!res->queryExtension(x.display, &eventBase, &errorBase)) return out;
+    if (!res->queryVersion(x.display, &major, &minor) || major < 1 || (major == 1 && minor < 2))
         return out;
     const xcb_setup_t* setup = xcb_get_setup(x.c);
     const uint32_t idMask = setup->resource_id_mask;
@@ -194,18 +231,18 @@ std::map<xcb_window_t, ULONG> serverKnownPids(const X11& x,
         specs.push_back(XResClientIdSpec{w, XRES_CLIENT_ID_PID_MASK});
     long count = 0;
     XResClientIdValue* values = nullptr;
-    if (XResQueryClientIds(x.display, static_cast<long>(specs.size()), specs.data(), &count,
-                           &values) != Success)
+    if (res->queryClientIds(x.display, static_cast<long>(specs.size()), specs.data(), &count,
+                            &values) != Success)
         return out;
     std::map<uint32_t, ULONG> byClient;
     for (long i = 0; i < count; ++i) {
-        if (XResGetClientIdType(&values[i]) != XRES_CLIENT_ID_PID) continue;
-        const pid_t pid = XResGetClientPid(&values[i]);
+        if (res->clientIdType(&values[i]) != XRES_CLIENT_ID_PID) continue;
+        const pid_t pid = res->clientPid(&values[i]);
         if (pid > 0)
             byClient[static_cast<uint32_t>(values[i].spec.client) & ~idMask] =
                 static_cast<ULONG>(pid);
     }
-    XResClientIdsDestroy(count, values);
+    res->destroy(count, values);
     auto self = byClient.find(ourClient);
     if (self == byClient.end() || self->second != static_cast<ULONG>(getpid())) return out;
     for (xcb_window_t w : windows)

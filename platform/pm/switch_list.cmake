@@ -5,5 +5,7 @@ target_sources(veltrix_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/printable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/switch_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_switch_list.cpp)
-pkg_check_modules(XRES REQUIRED IMPORTED_TARGET x11 xres)
-target_link_libraries(veltrix_platform PRIVATE PkgConfig::XRES)
+# Only the headers: the library is loaded when the task list is first asked for.
+pkg_check_modules(XRES REQUIRED x11 xres)
+target_include_directories(veltrix_platform PRIVATE ${XRES_INCLUDE_DIRS})
+target_link_libraries(veltrix_platform PRIVATE ${CMAKE_DL_LIBS})

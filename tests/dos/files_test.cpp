@@ -336,4 +336,18 @@ TEST_F(FindFirstTest, AnActiveSwapAreaReportsTheBytesInUse) {
     platform::dos::setSwapsFileForTests("");
 }
 
+// The kernel's table tells of every swapon and swapoff: a file that is no
+// swap area costs no reading of it once the table is known.
+TEST_F(FindFirstTest, AFileThatIsNoSwapAreaDoesNotReadTheKernelsTableAgain) {
+    platform::dos::setSwapsFileForTests("");
+    tree.write("other.dat", std::string(100, 'x'));
+    ASSERT_EQ(find("S:\\OTHER.DAT"), NO_ERROR);
+    const unsigned long reads = platform::dos::swapTableReads();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(find("S:\\OTHER.DAT"), NO_ERROR);
+        EXPECT_EQ(entry.cbFile, 100u);
+    }
+    EXPECT_EQ(platform::dos::swapTableReads(), reads);
+}
+
 } // namespace

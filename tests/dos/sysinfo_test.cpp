@@ -1,5 +1,6 @@
 // System values: the millisecond counter comes from the platform clock and
-// is kept 32 bits wide; the boot drive is the drive of "/".
+// is kept 32 bits wide; local time keeps its zone a minute; the boot drive
+// is the drive of "/".
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +25,39 @@ TEST(SysInfo, MillisecondCounterFollowsTheClockAndWraps) {
     clock.advance(1000);
     EXPECT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms), NO_ERROR);
     EXPECT_EQ(ms, 2234u);
+    platform::setClock(nullptr);
+}
+
+// Zones written out as rules, so that no zone file is needed.
+TEST(LocalTime, KeepsDaylightSavingAndSeesAChangedZoneWithinAMinute) {
+    test_support::ScopedEnv tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    // Far ahead of any clock used before: the zone is looked up now.
+    platform::VirtualClock clock(1ull << 40);
+    platform::setClock(&clock);
+    const std::time_t beforeSpring = 1774745999; // 29 Mar 2026 00:59:59 UTC
+    struct tm t {};
+    ASSERT_TRUE(platform::localTimeOf(beforeSpring, t));
+    EXPECT_EQ(t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec, 15959);
+    EXPECT_EQ(t.tm_isdst, 0);
+    ASSERT_TRUE(platform::localTimeOf(beforeSpring + 1, t));
+    EXPECT_EQ(t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec, 30000) << "the hour skipped";
+    EXPECT_EQ(t.tm_isdst, 1);
+
+    // The user's zone changes: seen once the minute is over, not before
+    // (looking every time is what the cache saves).
+    setenv("TZ", "JST-9", 1);
+    clock.advance(platform::kTimeZoneRecheckMs - 1000);
+    ASSERT_TRUE(platform::localTimeOf(beforeSpring, t));
+    EXPECT_EQ(t.tm_hour, 1);
+    clock.advance(1000);
+    ASSERT_TRUE(platform::localTimeOf(beforeSpring, t));
+    EXPECT_EQ(t.tm_hour, 9);
+    EXPECT_EQ(t.tm_isdst, 0);
+
+    // A time the library cannot hold leaves the record as it was.
+    t.tm_year = 77;
+    EXPECT_FALSE(platform::localTimeOf(std::numeric_limits<std::time_t>::max(), t));
+    EXPECT_EQ(t.tm_year, 77);
     platform::setClock(nullptr);
 }
 

@@ -143,7 +143,10 @@ TEST_F(FontSlotsTest, AFontDropChangesTheSlotUnderThePointerOnly) {
         };
     };
     const Case cases[] = {
-        {"the first line", [](const DropLayout& L) { return POINTL{2, L.firstLineBaseline + 3}; },
+        {"the first line",
+         [](const DropLayout& L) {
+             return POINTL{2, L.firstLineBaseline + 3};
+         },
          0},
         {"a header line",
          [](const DropLayout& L) {
@@ -224,6 +227,32 @@ TEST_F(FontSlotsTest, InTheMinimizedDisplayEveryDropIsTheFirstLines) {
         ASSERT_TRUE(dropFont(3, y, expected[0]));
         EXPECT_EQ(fontNames(), expected) << "at y " << y;
     }
+}
+
+// The one-line display measures only its own font; the drive table's come
+// when the display is first maximized, the window's font state untouched.
+TEST_F(FontSlotsTest, TheDriveTablesFontsAreLoadedWhenTheDisplayIsFirstMaximized) {
+    destroyProgramWindows();
+    for (FontSlot& slot : fontSlots)
+        slot = FontSlot{};
+    writeProfile(profileText(false));
+    startProgram();
+    ASSERT_EQ(StartMaximized, 0);
+    EXPECT_EQ(fontSlots[0].fattrs.lMaxBaselineExt, 27) << "18.Helv";
+    for (int i = 1; i < kFontSlots; ++i)
+        EXPECT_EQ(fontSlots[i].fattrs.szFacename[0], '\0') << "slot " << i;
+    const Names before = fontNames();
+
+    WinSendMsg(client_, WM_COMMAND, MPFROMSHORT(IDM_MAXIMIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    run(1500);
+    ASSERT_EQ(StartMaximized, 1);
+    for (int i = 1; i < kFontSlots; ++i)
+        EXPECT_STREQ(fontSlots[i].fattrs.szFacename, "Helv") << "slot " << i;
+    EXPECT_EQ(fontSlots[4].fattrs.lMaxBaselineExt, 27);
+    EXPECT_EQ(fontSlots[1].fattrs.lMaxBaselineExt, 12);
+    EXPECT_EQ(driveLineHeight, 27);
+    EXPECT_EQ(fontNames(), before) << "measuring is no drop";
+    EXPECT_GT(Display_DropLayout().driveAreaHeight, 0);
 }
 
 // At the bottom edge the pointer's y is 0: the window's font changes and

@@ -265,6 +265,38 @@ TEST_F(SamplerTest, ElapsedTimeSplitsIntoDaysHoursMinutesSecondsAndWrapsAt32Bits
     EXPECT_EQ(e.days * 86400 + e.hours * 3600 + e.minutes * 60 + e.seconds, 5u);
 }
 
+// The swap drive's space is asked once a sample: by its drive line when
+// it has one, else by the first line; a drive that failed (and is not
+// asked again until a refresh) leaves the first line to ask.
+TEST_F(SamplerTest, TheSwapDrivesSpaceIsAskedOnceASample) {
+    SwapAndFree = 1;
+    fakes::FakeDrive& d = fs_.drive('D');
+    d.totalUnits = 1000;
+    d.freeUnits = 500;
+    for (const LONG maximized : {0, 1}) {
+        StartMaximized = maximized;
+        sample();
+        fs_.resetCalls();
+        fs_.drive('C').freeUnits -= 1000;
+        sample();
+        EXPECT_EQ(fs_.calls('C').space, 1) << "maximized " << maximized;
+        EXPECT_DOUBLE_EQ(sampleState.swapDriveFree,
+                         static_cast<double>(fs_.drive('C').freeUnits) * 1024);
+    }
+    ASSERT_GE(DriveCount, 2);
+    EXPECT_DOUBLE_EQ(DriveTable[0].freeBytes, sampleState.swapDriveFree);
+
+    fs_.drive('C').spaceError = ERROR_NOT_READY;
+    sample();
+    fs_.drive('C').spaceError = NO_ERROR;
+    fs_.resetCalls();
+    fs_.drive('C').freeUnits -= 1000;
+    sample();
+    EXPECT_EQ(fs_.calls('C').space, 1);
+    EXPECT_DOUBLE_EQ(sampleState.swapDriveFree,
+                     static_cast<double>(fs_.drive('C').freeUnits) * 1024);
+}
+
 TEST_F(SamplerTest, ProcessAndThreadCountsInTheMaximizedDisplay) {
     StartMaximized = 1;
     Processes = 1;

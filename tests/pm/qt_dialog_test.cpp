@@ -104,6 +104,8 @@ class QtDialogTest : public ::testing::Test {
         ASSERT_NE(dlg_, 0u);
         frame_ = platform::pm::qtFrameWidget(dlg_);
         ASSERT_NE(frame_, nullptr);
+        // The controls' widgets are made when their frame first shows.
+        if (showDialog_) WinShowWindow(dlg_, TRUE);
     }
     void TearDown() override {
         WinDestroyWindow(dlg_);
@@ -131,7 +133,45 @@ class QtDialogTest : public ::testing::Test {
     HAB hab_ = 0;
     HWND dlg_ = 0;
     QWidget* frame_ = nullptr;
+    bool showDialog_ = true;
 };
+
+// A frame that never shows costs no widgets: they are made at its first
+// showing, with what the controls were told meanwhile.
+class QtHiddenDialogTest : public QtDialogTest {
+  protected:
+    QtHiddenDialogTest() { showDialog_ = false; }
+};
+
+TEST_F(QtHiddenDialogTest, TheWidgetsAreMadeAtTheFirstShowingWithWhatCameBefore) {
+    EXPECT_EQ(widgetOf(frame_, item(17)), nullptr);
+    EXPECT_EQ(frame_->findChild<QPushButton*>(), nullptr);
+    const HWND list = item(17);
+    for (const char* t : {"pear", "apple", "fig", "kiwi"})
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(t));
+    WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(1), 0);
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("first"));
+    WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(2), MPFROMLONG(TRUE));
+    WinSendMsg(item(15), SPBM_SETLIMITS, MPFROMLONG(99), MPFROMLONG(1));
+    WinSendMsg(item(15), SPBM_SETCURRENTVALUE, MPFROMLONG(42), 0);
+    WinSetWindowText(item(10), "Moved");
+    WinSetFocus(HWND_DESKTOP, list);
+
+    WinShowWindow(dlg_, TRUE);
+    auto* shown = qobject_cast<QListWidget*>(widgetOf(frame_, list));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(texts(*shown), (std::vector<std::string>{"first", "pear", "fig", "kiwi"}));
+    EXPECT_EQ(shown->currentRow(), 2);
+    EXPECT_EQ(frame_->focusWidget(), shown);
+    EXPECT_EQ(frame_->findChild<QSpinBox*>()->value(), 42);
+    EXPECT_NE(widgetWithText<QLabel>(frame_, "Moved"), nullptr);
+    EXPECT_NE(widgetWithText<QPushButton>(frame_, "Ok"), nullptr);
+
+    // Hidden again and changed: the widgets stay and follow.
+    WinShowWindow(dlg_, FALSE);
+    WinSendMsg(list, LM_DELETEALL, 0, 0);
+    EXPECT_EQ(shown->count(), 0);
+}
 
 TEST_F(QtDialogTest, WidgetsShowTheControlsState) {
     auto* ok = widgetWithText<QPushButton>(frame_, "Ok");
@@ -349,6 +389,7 @@ class QtDialogKeysTest : public QtDialogTest {
         ASSERT_NE(keys_, 0u);
         keysFrame_ = platform::pm::qtFrameWidget(keys_);
         ASSERT_NE(keysFrame_, nullptr);
+        WinShowWindow(keys_, TRUE);
     }
     void TearDown() override {
         WinDestroyWindow(keys_);
