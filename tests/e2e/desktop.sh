@@ -180,13 +180,7 @@ wait_for 20 alarm_window || fail "the alarm window did not appear"
 alarm=$(alarm_window)
 has_icon "$alarm" || fail "the alarm window has no icon"
 states "$alarm" | grep -q _NET_WM_STATE_ABOVE || fail "the ringing alarm is not kept above: $(states "$alarm")"
-log_window() {
-  local id
-  for id in $(windows_of_pid $pid); do
-    window_name "$id" | grep -q '^"Veltrix v1.41  - Logging' && { echo "$id"; return 0; }
-  done
-  return 1
-}
+log_window() { logging_window_of $pid; }
 wait_for 20 log_window || fail "the logging window did not appear"
 has_icon "$(log_window)" || fail "the logging window has no icon"
 xdotool windowactivate --sync "$alarm" key --clearmodifiers Return

@@ -119,6 +119,16 @@ main_frame_of() {
   return 1
 }
 
+# The logging window of a process. Its title is the frame's, "Veltrix v1.41
+#  - Logging", until the first paint shows which lines are in view.
+logging_window_of() {
+  local pid=$1 id
+  for id in $(windows_of_pid "$pid"); do
+    window_name "$id" | grep -q '^"Veltrix v1.41  - Logging' && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
 # Says "0" to the first-start help panel: the profile already knows it.
 skip_whats_new() {
   printf '[VeltrixV3]\nWhatsNew1.40=0\n' >"$1/Veltrix3.INI"

@@ -15,15 +15,7 @@ swap="$E2E_TMP/drive/SWAP/SWAPPER.DAT"
 pid=$!
 E2E_PIDS+=($pid)
 wait_for 20 main_frame_of $pid || fail "the main window did not appear"
-# Its title is the frame's, "Veltrix v1.41  - Logging", until the first
-# paint shows which lines are in view.
-log_window() {
-  local id
-  for id in $(windows_of_pid $pid); do
-    window_name "$id" | grep -q '^"Veltrix v1.41  - Logging' && { echo "$id"; return 0; }
-  done
-  return 1
-}
+log_window() { logging_window_of $pid; }
 wait_for 20 log_window || fail "the logging window did not open at the start"
 log=$(log_window)
 echo "logging window $log"

@@ -70,13 +70,7 @@ grep -qx "SWAPPATH=$XDG_CONFIG_HOME/veltrix/swap"$'\r' "$config" || fail "CONFIG
   fail "SWAPPER.DAT links to $(readlink "$XDG_CONFIG_HOME/veltrix/swap/SWAPPER.DAT"), not to the swap file"
 
 # The logging window, opened from the popup menu (Logging, Open Window).
-log_window() {
-  local id
-  for id in $(windows_of_pid $pid); do
-    window_name "$id" | grep -q '^"Veltrix v1.41  - Logging' && { echo "$id"; return 0; }
-  done
-  return 1
-}
+log_window() { logging_window_of $pid; }
 menus() { xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$((main))" | wc -l; }
 open_log() {
   local x y

@@ -32,13 +32,7 @@ start() {
   wait_for 20 main_frame_of $pid || fail "the main window did not appear"
   main=$(main_frame_of $pid)
 }
-log_window() {
-  local id
-  for id in $(windows_of_pid $pid); do
-    window_name "$id" | grep -q '^"Veltrix v1.41  - Logging' && { echo "$id"; return 0; }
-  done
-  return 1
-}
+log_window() { logging_window_of $pid; }
 # The menus on the screen (popups and the menu bar's drop-downs): the
 # program's visible windows that the window manager does not manage.
 menus() {
