@@ -19,9 +19,9 @@ namespace platform::pm {
 // An icon as a driver shows it: PNG bytes, or else cx x cy pixels.
 struct IconImage {
     std::vector<BYTE> png;
-    // The same icon drawn at other sizes, PNG bytes each: the desktop picks
-    // the one that suits where it shows it.
-    std::vector<std::vector<BYTE>> otherSizes;
+    // The same icon drawn at other sizes: the desktop picks the one that
+    // suits where it shows it.
+    std::vector<IconImage> otherSizes;
     LONG cx = 0, cy = 0;
     std::vector<ULONG> argb; // 0xAARRGGBB, top row first
     bool operator==(const IconImage&) const = default;

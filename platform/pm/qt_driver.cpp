@@ -752,8 +752,8 @@ QIcon iconOf(const IconImage& icon) {
     QIcon all;
     const QImage image = imageOf(icon);
     if (!image.isNull()) all.addPixmap(QPixmap::fromImage(image));
-    for (const std::vector<BYTE>& png : icon.otherSizes) {
-        const QImage other = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+    for (const IconImage& size : icon.otherSizes) {
+        const QImage other = imageOf(size);
         if (!other.isNull()) all.addPixmap(QPixmap::fromImage(other));
     }
     return all;

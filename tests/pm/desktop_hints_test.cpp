@@ -7,8 +7,9 @@
 #include "resources/veltrix_resources.h"
 #include "tests/harness/pm_harness.h"
 
-#include <algorithm>
-#include <iterator>
+#include <QImage>
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -184,23 +185,31 @@ TEST_F(DesktopHintsTest, ATipsTextIsMadeOnlyWhenItShows) {
     EXPECT_EQ(made, 1);
 }
 
-// The width a PNG file's header gives, or 0 for bytes that are no PNG.
-unsigned long pngWidth(const std::vector<BYTE>& png) {
-    const BYTE signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 24 || !std::equal(std::begin(signature), std::end(signature), png.begin()))
-        return 0;
-    return (png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19];
+// The committed picture of one size, as Qt reads it.
+std::vector<ULONG> pictureFromFile(LONG size) {
+    const QImage image = QImage(QString("%1/veltrix-%2.png").arg(VELTRIX_ICONS_DIR).arg(size))
+                             .convertToFormat(QImage::Format_ARGB32);
+    std::vector<ULONG> argb;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            argb.push_back(image.pixel(x, y));
+    return argb;
 }
 
-TEST_F(DesktopHintsTest, TheProgramsIconComesInEverySizeOfItsPictures) {
+TEST_F(DesktopHintsTest, TheProgramsIconIsItsPicturesInEverySize) {
     registerVeltrixResources();
     const auto& icon = driver_->programIcon();
     ASSERT_TRUE(icon.has_value());
-    EXPECT_EQ(pngWidth(icon->png), 32u);
-    std::vector<unsigned long> others;
-    for (const std::vector<BYTE>& png : icon->otherSizes)
-        others.push_back(pngWidth(png));
-    EXPECT_EQ(others, (std::vector<unsigned long>{16, 48, 64}));
+    EXPECT_TRUE(icon->png.empty()) << "no picture is decoded at start";
+    std::vector<platform::pm::IconImage> sizes{*icon};
+    sizes.insert(sizes.end(), icon->otherSizes.begin(), icon->otherSizes.end());
+    std::vector<LONG> widths;
+    for (const platform::pm::IconImage& size : sizes) {
+        widths.push_back(size.cx);
+        EXPECT_EQ(size.cy, size.cx);
+        EXPECT_EQ(size.argb, pictureFromFile(size.cx)) << "size " << size.cx;
+    }
+    EXPECT_EQ(widths, (std::vector<LONG>{32, 16, 48, 64}));
 }
 
 } // namespace
