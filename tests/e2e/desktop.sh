@@ -97,14 +97,7 @@ wait_for 10 tip || fail "resting on a drive line showed no tool tip"
 xdotool mousemove $((x + 5)) $((y + 5)) click 1
 sleep 0.5
 xdotool key F1
-help_window() {
-  local id
-  for id in $(windows_of_pid $pid); do
-    [ "$id" = "$strip" ] && continue
-    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q NORMAL && { echo "$id"; return 0; }
-  done
-  return 1
-}
+help_window() { help_window_of $pid "$strip"; }
 wait_for 10 help_window || fail "F1 opened no help window"
 help=$(help_window)
 has_icon "$help" || fail "the help window has no icon"

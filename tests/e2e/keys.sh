@@ -25,14 +25,7 @@ sleep 0.5
 
 # F1: the help window comes up.
 xdotool key F1
-help_window() {
-  local id
-  for id in $(windows_of_pid $pid); do
-    [ "$id" = "$frame" ] && continue
-    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q NORMAL && { echo "$id"; return 0; }
-  done
-  return 1
-}
+help_window() { help_window_of $pid "$frame"; }
 wait_for 10 help_window || fail "F1 opened no help window"
 help=$(help_window)
 echo "help window $help: $(window_name "$help")"

@@ -129,6 +129,26 @@ logging_window_of() {
   return 1
 }
 
+# The help window of a process: its one normal window besides the strip $2.
+help_window_of() {
+  local pid=$1 strip=$2 id
+  for id in $(windows_of_pid "$pid"); do
+    [ "$id" = "$strip" ] && continue
+    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q NORMAL && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# A right click just inside the top left corner of a window.
+right_click_on() {
+  local x y
+  read -r x y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+  xdotool mousemove $((x + 5)) $((y + 5))
+  sleep 0.1
+  xdotool click 3
+  sleep 0.3
+}
+
 # Says "0" to the first-start help panel: the profile already knows it.
 skip_whats_new() {
   printf '[VeltrixV3]\nWhatsNew1.40=0\n' >"$1/Veltrix3.INI"

@@ -73,12 +73,7 @@ grep -qx "SWAPPATH=$XDG_CONFIG_HOME/veltrix/swap"$'\r' "$config" || fail "CONFIG
 log_window() { logging_window_of $pid; }
 menus() { xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -vx "$((main))" | wc -l; }
 open_log() {
-  local x y
-  read -r x y < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
-  xdotool mousemove $((x + 5)) $((y + 5))
-  sleep 0.1
-  xdotool click 3
-  sleep 0.3
+  right_click_on "$main"
   [ "$(menus)" -ge 1 ] || return 1
   xdotool key l
   sleep 0.3

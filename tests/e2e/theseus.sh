@@ -56,12 +56,7 @@ keys_open() {
 close_menus() { xdotool key Escape Escape Escape; wait_for 10 menus_are 0 || fail "Esc left a menu open"; }
 # The popup menu, from a right click on the strip once the first sample is in.
 popup() {
-  local x y
-  read -r x y < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
-  xdotool mousemove $((x + 5)) $((y + 5))
-  sleep 0.1
-  xdotool click 3
-  sleep 0.3
+  right_click_on "$main"
   menus_are 1
 }
 copied() { xclip -o -selection clipboard 2>/dev/null; }
